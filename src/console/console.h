@@ -1,0 +1,83 @@
+// Console services: the one logical cursor, the current colours, printing
+// with the PC's fit, wrap and scroll rules, keys, tones, pauses and the
+// error stop. Every screen of the program draws through these procedures.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "console/devices.h"
+#include "console/screen.h"
+
+namespace tw {
+
+struct Console {
+    Screen screen;
+    int row = 1;  // 1..25
+    int col = 1;  // 1..81; 81 means a move to the next row is pending
+    int foreground = 7;
+    int background = 0;
+    bool labelLineShown = false;  // the function-key label line on row 25
+    Terminal* terminal = nullptr;
+    Clock* clock = nullptr;
+    Sound* sound = nullptr;
+    Seconds toneEnds = 0;  // when the tone now playing ends
+};
+
+// How the program ends. Thrown by ErrorStop and the break key and caught by
+// the main program, which restores the terminal and exits.
+struct ProgramExit {
+    enum class Why { Stopped, Break, Signal, TerminalGone } why;
+    int status = 0;
+    int signal = 0;  // for Why::Signal
+};
+
+// Error numbers of the stop screen.
+namespace Err {
+constexpr int IllegalFunctionCall = 5, Overflow = 6, OutOfMemory = 7, OutOfStringSpace = 14,
+              DeviceFault = 25, BadFileNameOrNumber = 52, FileNotFound = 53, BadFileMode = 54,
+              FileAlreadyOpen = 55, DeviceIOError = 57, DiskFull = 61,
+              InputPastEndOfFile = 62, BadFileName = 64, TooManyFiles = 67,
+              DeviceUnavailable = 68, PermissionDenied = 70, DiskNotReady = 71,
+              DiskMediaError = 72, PathFileAccessError = 75, PathNotFound = 76;
+}
+// The message of an error number ("Unprintable error" for unknown ones).
+std::string ErrorMessage(int errorNumber);
+
+void ClearScreen(Console& con);
+void SelectTextScreen(Console& con);
+void SetColor(Console& con, int foreground);
+void SetColor(Console& con, int foreground, int background);
+void Locate(Console& con, int row, int col);
+void PrintText(Console& con, std::string_view text);
+void PrintLine(Console& con, std::string_view text = {});
+void PrintNumber(Console& con, float value, bool lineEnd);
+// The text PrintNumber writes: sign position, digits, one trailing blank.
+std::string FormatNumber(float value);
+// A line end by the console's rules (column 1, next row or scroll).
+void LineEnd(Console& con);
+
+// One key text, or empty when none waits. Never waits.
+std::string PollKey(Console& con);
+// Shows the screen and blocks until a key arrives; returns it.
+std::string WaitKey(Console& con);
+// Letters a-z to upper case, everything else unchanged.
+std::string UpperCase(std::string text);
+
+void PlayTone(Console& con, int frequency, float ticks);
+void Pause(Console& con, int seconds);
+
+// Rounds halves to even; outside -32768..32767 stops with "Overflow".
+int ToInteger(Console& con, float value);
+
+[[noreturn]] void ErrorStop(Console& con, int errorNumber,
+                            std::source_location where = std::source_location::current());
+
+// Steps 4-6 of the error stop: the exit wait when interactive, then the end.
+[[noreturn]] void ExitAfterStop(Console& con, ProgramExit::Why why);
+
+// Makes the real terminal show the model now.
+void ShowScreen(Console& con);
+
+}  // namespace tw

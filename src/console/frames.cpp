@@ -1,0 +1,73 @@
+#include "console/frames.h"
+
+#include <string>
+
+namespace tw {
+namespace {
+
+constexpr char TopLeft = '\xC9', Horizontal = '\xCD', TopRight = '\xBB', Vertical = '\xBA',
+               DividerLeft = '\xC7', Divider = '\xC4', DividerRight = '\xB6',
+               BottomLeft = '\xC8', BottomRight = '\xBC';
+
+std::string Run(Console& con, float width, char c) {
+    const int n = ToInteger(con, width - 2.0f);
+    if (n < 0) ErrorStop(con, Err::IllegalFunctionCall);
+    return std::string(static_cast<size_t>(n), c);
+}
+
+void FrameRow(Console& con, float row, float column, char left, const std::string& run,
+              char right) {
+    Locate(con, ToInteger(con, row), ToInteger(con, column));
+    PrintText(con, std::string_view(&left, 1));
+    PrintText(con, run);
+    PrintLine(con, std::string_view(&right, 1));
+}
+
+void Colors(Console& con, float foreground, float background) {
+    SetColor(con, ToInteger(con, foreground), ToInteger(con, background));
+}
+
+}  // namespace
+
+void DrawTitledBox(Console& con, float row, float column, float width, float height,
+                   float foreground, float background) {
+    Colors(con, foreground, background);
+    FrameRow(con, row, column, TopLeft, Run(con, width, Horizontal), TopRight);
+    FrameRow(con, row + 1.0f, column, Vertical, Run(con, width, ' '), Vertical);
+    FrameRow(con, row + 2.0f, column, DividerLeft, Run(con, width, Divider), DividerRight);
+    const float last = (height - 1.0f) + row;
+    for (float r = row + 3.0f; r <= last; r += 1.0f)
+        FrameRow(con, r, column, Vertical, Run(con, width, ' '), Vertical);
+    FrameRow(con, row + height, column, BottomLeft, Run(con, width, Horizontal), BottomRight);
+    SetColor(con, 15, 1);
+}
+
+void DrawBox(Console& con, float row, float column, float width, float height,
+             float foreground, float background) {
+    Colors(con, foreground, background);
+    FrameRow(con, row, column, TopLeft, Run(con, width, Horizontal), TopRight);
+    const float last = (height - 1.0f) + row;
+    for (float r = row + 1.0f; r <= last; r += 1.0f)
+        FrameRow(con, r, column, Vertical, Run(con, width, ' '), Vertical);
+    FrameRow(con, row + height, column, BottomLeft, Run(con, width, Horizontal), BottomRight);
+}
+
+void HotkeyItem(Console& con, std::string_view prefix, std::string_view hotkey,
+                std::string_view rest, bool endsRow) {
+    PrintText(con, prefix);
+    SetColor(con, 15);
+    PrintText(con, hotkey);
+    SetColor(con, 7);
+    if (endsRow)
+        PrintLine(con, rest);
+    else
+        PrintText(con, rest);
+}
+
+void ErrorTone(Console& con) {
+    if (con.sound) con.sound->ErrorToneStarts();
+    PlayTone(con, 50, 0.25f);
+    PlayTone(con, 500, 0.5f);
+}
+
+}  // namespace tw

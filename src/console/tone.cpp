@@ -1,0 +1,44 @@
+#include "console/tone.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/console.h"
+
+namespace tw {
+
+int ToneSteps(float ticks) {
+    const int u = static_cast<int>(std::nearbyint(static_cast<double>(ticks * 22.0f)));
+    return u + u / 2;
+}
+
+int PauseTicks(int seconds) {
+    return seconds * 18 + static_cast<int>(std::nearbyint(seconds / 5.0));
+}
+
+void PlayTone(Console& con, int frequency, float ticks) {
+    if (frequency < 37 || frequency > 32767 || !(ticks >= 0 && ticks <= 65535))
+        ErrorStop(con, Err::IllegalFunctionCall);
+    const int steps = ToneSteps(ticks);
+    if (con.clock) {
+        // Wait until the tone now playing has at most one step left.
+        const Seconds ready = con.toneEnds - ToneStepSeconds;
+        if (con.clock->Now() < ready) {
+            ShowScreen(con);
+            con.clock->SleepUntil(ready);
+        }
+        const Seconds start = std::max(con.clock->Now(), con.toneEnds);
+        con.toneEnds = start + steps * ToneStepSeconds;
+    }
+    if (con.sound) con.sound->StartTone(frequency, steps);
+}
+
+void Pause(Console& con, int seconds) {
+    if (seconds < 0) ErrorStop(con, Err::IllegalFunctionCall);
+    ShowScreen(con);
+    const Seconds deadline =
+        seconds == 0 ? -1 : con.clock->Now() + PauseTicks(seconds) * TickSeconds;
+    con.terminal->WaitForKey(deadline);
+}
+
+}  // namespace tw

@@ -1,0 +1,7 @@
+#include "editor/edit_menu.h"
+
+namespace tw {
+
+void EditDataFile(Console&, const DriveMap&) {}
+
+}  // namespace tw

@@ -1,0 +1,25 @@
+// Everything one run of the edit menu holds: the chosen file, the song table
+// and the list screen's page. Set to its defaults at each entry.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "datafile/drives.h"
+#include "datafile/file_name_rules.h"
+#include "datafile/song_table.h"
+
+namespace tw {
+
+struct EditingRun {
+    const DriveMap* drives = nullptr;
+    std::string DataPath = "C:\\ONDIX";
+    std::string DataFileName = "JUKEBOX.DAT";
+    FileNameCarry carry;  // base and extension carried between name entries
+    SongTable table;
+    float TopLine = 1;
+    std::array<std::string, MaxSongs + 2> ListFileNames{};
+    std::array<std::string, MaxSongs + 2> ListTitles{};
+};
+
+}  // namespace tw

@@ -1,0 +1,7 @@
+#include "newfile/create_screen.h"
+
+namespace tw {
+
+void CreateDataFile(Console&, const DriveMap&) {}
+
+}  // namespace tw
