@@ -25,8 +25,18 @@ $(DEMO_DRIVE):
 run: build $(DEMO_DRIVE)
 	./$(BUILD)/tunewright --drive C=$(DEMO_DRIVE)
 
-test: build
+# The unit tests run a second time built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+SAN_BUILD := $(BUILD)/sanitize
+
+$(SAN_BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DTW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+test: build $(SAN_BUILD)/build.ninja
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	cmake --build $(SAN_BUILD) --target unit_tests
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j$$(nproc) -L unit
 
 clean:
 	rm -rf $(BUILD)
