@@ -1,7 +1,87 @@
 #include "editor/edit_menu.h"
 
-namespace tw {
+#include "console/frames.h"
+#include "datafile/data_file.h"
+#include "datafile/file_message.h"
+#include "datafile/selection_entries.h"
+#include "editor/editing_run.h"
+#include "editor/song_list.h"
 
-void EditDataFile(Console&, const DriveMap&) {}
+namespace tw {
+namespace {
+
+constexpr int EditMenuBaseLength = 9;
+
+void DrawEditMenu(Console& con, const EditingRun& run) {
+    SetColor(con, 15, 0);
+    ClearScreen(con);
+    DrawTitledBox(con, 4, 17, 47, 14, 11, 1);
+    Locate(con, 5, 36);
+    SetColor(con, 14);
+    PrintLine(con, "Edit Menu");
+    Locate(con, 7, 22);
+    SetColor(con, 11);
+    PrintLine(con, "Current path for file to be edited:");
+    Locate(con, 8, 20);
+    SetColor(con, 10);
+    PrintLine(con, run.DataPath);
+    Locate(con, 10, 27);
+    SetColor(con, 11);
+    PrintLine(con, "Current file to be edited: ");
+    Locate(con, 11, 33);
+    SetColor(con, 10);
+    PrintLine(con, run.DataFileName);
+    Locate(con, 13, 27);
+    HotkeyItem(con, "", "A", "ccept current path & file");
+    Locate(con, 14, 27);
+    HotkeyItem(con, "Change ", "P", "ath");
+    Locate(con, 15, 27);
+    HotkeyItem(con, "Change ", "D", "ata file");
+    Locate(con, 16, 27);
+    HotkeyItem(con, "", "R", "eturn to the main menu");
+}
+
+// Loads the chosen file and runs the song list on it. A failed load keeps
+// the table as it was, so nothing is lost over a mistyped name.
+void AcceptDataFile(Console& con, EditingRun& run) {
+    SongTable loaded;
+    const LoadResult result = LoadSongTable(loaded, *run.drives, run.DataPath, run.DataFileName);
+    if (result.error != 0) {
+        ShowFileMessage(con, ErrorMessage(result.error));
+        return;
+    }
+    run.table = loaded;
+    if (result.truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
+    SetColor(con, 15, 0);
+    ClearScreen(con);
+    run.TopLine = 1;
+    SongListScreen(con, run);
+}
+
+}  // namespace
+
+void EditDataFile(Console& con, const DriveMap& drives) {
+    EditingRun run;
+    run.drives = &drives;
+    for (;;) {
+        DrawEditMenu(con, run);
+        for (;;) {
+            const std::string key = UpperCase(WaitKey(con));
+            if (key == "A") {
+                AcceptDataFile(con, run);
+            } else if (key == "P") {
+                EnterDataPath(con, run.DataPath);
+            } else if (key == "D") {
+                EnterDataFileName(con, run.DataFileName, EditMenuBaseLength, run.carry);
+            } else if (key == "R") {
+                return;
+            } else {
+                ErrorTone(con);
+                continue;
+            }
+            break;  // the menu is drawn again after each of its operations
+        }
+    }
+}
 
 }  // namespace tw

@@ -1,7 +1,79 @@
 #include "newfile/create_screen.h"
 
-namespace tw {
+#include "console/frames.h"
+#include "datafile/data_file.h"
+#include "datafile/file_message.h"
+#include "datafile/selection_entries.h"
 
-void CreateDataFile(Console&, const DriveMap&) {}
+namespace tw {
+namespace {
+
+constexpr int CreateBaseLength = 8;
+
+void DrawCreateScreen(Console& con, const std::string& NewFilePath,
+                      const std::string& NewFileName) {
+    SetColor(con, 15, 0);
+    ClearScreen(con);
+    DrawTitledBox(con, 6, 19, 40, 12, 11, 1);
+    Locate(con, 7, 28);
+    SetColor(con, 14);
+    PrintLine(con, "Create an Ondix file");
+    Locate(con, 9, 22);
+    SetColor(con, 7);
+    HotkeyItem(con, "Change ", "P", "ath. Current path:");
+    Locate(con, 10, 22);
+    SetColor(con, 10);
+    PrintLine(con, NewFilePath);
+    Locate(con, 12, 22);
+    SetColor(con, 7);
+    HotkeyItem(con, "Change ", "F", "ile. Current file:");
+    Locate(con, 13, 22);
+    SetColor(con, 10);
+    PrintLine(con, NewFileName);
+    Locate(con, 15, 22);
+    HotkeyItem(con, "", "C", "reate an the empty file");
+    Locate(con, 16, 22);
+    HotkeyItem(con, "", "R", "eturn to the main menu");
+}
+
+// Writes the new file; false when nothing was written (the user kept an
+// existing file, or the write failed and its message was shown).
+bool WriteChosenFile(Console& con, const DriveMap& drives, const std::string& NewFilePath,
+                     const std::string& NewFileName) {
+    if (DataFileExists(drives, NewFilePath, NewFileName) && !AskReplaceFile(con)) return false;
+    const int error = WriteNewDataFile(drives, NewFilePath, NewFileName);
+    if (error != 0) {
+        ShowFileMessage(con, ErrorMessage(error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CreateDataFile(Console& con, const DriveMap& drives) {
+    std::string NewFilePath = "C:\\ONDIX";
+    std::string NewFileName = "JUKEBOX.DAT";
+    FileNameCarry carry;
+    for (;;) {
+        DrawCreateScreen(con, NewFilePath, NewFileName);
+        for (;;) {
+            const std::string key = UpperCase(WaitKey(con));
+            if (key == "P") {
+                EnterDataPath(con, NewFilePath);
+            } else if (key == "F") {
+                EnterDataFileName(con, NewFileName, CreateBaseLength, carry);
+            } else if (key == "C") {
+                if (WriteChosenFile(con, drives, NewFilePath, NewFileName)) return;
+            } else if (key == "R") {
+                return;
+            } else {
+                ErrorTone(con);
+                continue;
+            }
+            break;  // the screen is drawn again after each of its operations
+        }
+    }
+}
 
 }  // namespace tw
