@@ -16,14 +16,22 @@ struct LoadResult {
     std::string hostPath;    // the file as found on the host
 };
 
+// The data file's full DOS name: the directory, one backslash, the file
+// name (the backslash is inserted also after a directory ending in one).
+std::string DataFileFullName(const std::string& directory, const std::string& fileName);
+
 // The item reader on bytes already in memory: empties the table, fills
 // slots 1.. and sets SongCount; stops after the 89th item.
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table);
 // The bytes a save writes for the table.
 std::string FormatDataFile(const SongTable& table);
 
+// Reads the named file into `table`; on failure the table is left as it was.
+// The file is read a chunk at a time and no further than the 89th item.
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
                          const std::string& DataFileName);
+// Save and create replace the file's content through a temporary file, so
+// a failure leaves the old file exactly as it was (see safe_write.h).
 int SaveSongTable(const SongTable& table, const DriveMap& drives, const std::string& DataPath,
                   const std::string& DataFileName);
 int WriteNewDataFile(const DriveMap& drives, const std::string& directory,

@@ -1,0 +1,18 @@
+// Replacing a file's content so that a failure never leaves half of it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// Makes `bytes` the whole content of host file `hostPath`: written to a
+// temporary file in the same directory, flushed to the disk and renamed over
+// the target. On any failure the old file is left exactly as it was and the
+// temporary file is gone. An existing target keeps its permission bits and
+// owner; one without write permission is refused (also for root, by its
+// bits); a symbolic link stays and the file it leads to is replaced.
+// Returns 0 or an error number.
+int ReplaceFileContent(const std::string& hostPath, std::string_view bytes);
+
+}  // namespace tw
