@@ -1,0 +1,62 @@
+#include "editor/move_song.h"
+
+#include "console/frames.h"
+#include "editor/operation_prompts.h"
+#include "editor/song_table_operations.h"
+
+namespace tw {
+namespace {
+
+// "Do you wish to Exchange or Overwrite line t ?" until E or O; true for E.
+bool AskExchange(Console& con, float t) {
+    DrawBox(con, 20, 15, 54, 2, 12, 0);
+    Locate(con, 21, 17);
+    SetColor(con, 11);
+    PrintText(con, "Do you wish to  xchange or  verwrite line");
+    PrintNumber(con, t, false);
+    PrintLine(con, "?");
+    SetColor(con, 15);
+    Locate(con, 21, 32);
+    PrintLine(con, "E");
+    Locate(con, 21, 44);
+    PrintLine(con, "O");
+    for (;;) {
+        const std::string key = UpperCase(WaitKey(con));
+        if (key == "E") return true;
+        if (key == "O") return false;
+        ErrorTone(con);
+    }
+}
+
+}  // namespace
+
+void MoveSong(Console& con, EditingRun& run) {
+    SongTable& table = run.table;
+    for (;;) {
+        const float s = AskLineNumber(con, "Please type the number of the line to move:");
+        if (s == 0) return;
+        const std::optional<int> source = PickMoveSource(con, s, table.SongCount);
+        if (!source) {
+            ErrorTone(con);
+            continue;
+        }
+        const float t = AskLineNumber(con, "Please type the number of the line to move to:");
+        if (t == 0) return;
+        const std::optional<int> target = PickMoveTarget(con, t, table.SongCount);
+        if (!target) {
+            ErrorTone(con);
+            continue;
+        }
+        // Nothing to move onto: the song itself, or an empty line.
+        if (*target == *source || table.slot[*target].empty()) return;
+        if (AskExchange(con, t)) {
+            ExchangeLines(table, *source, *target);
+        } else {
+            OverwriteLine(table, *source, *target);
+            run.TopLine = TopLineAfterOverwrite(*source, table.SongCount);
+        }
+        return;
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,26 @@
+#include "editor/operation_prompts.h"
+
+#include "console/frames.h"
+#include "console/line_entry.h"
+
+namespace tw {
+
+float AskLineNumber(Console& con, std::string_view prompt) {
+    DrawBox(con, 20, 15, 54, 2, 12, 0);
+    Locate(con, 21, 17);
+    SetColor(con, 15);
+    return InputNumber(con, prompt, true);
+}
+
+std::string AskSongText(Console& con, std::string_view question, float number) {
+    DrawBox(con, 20, 8, 69, 2, 13, 1);
+    Locate(con, 21, 10);
+    SetColor(con, 14);
+    PrintText(con, question);
+    PrintNumber(con, number, false);
+    PrintText(con, ":");
+    SetColor(con, 15);
+    return InputText(con, "", false);
+}
+
+}  // namespace tw

@@ -1,0 +1,20 @@
+// The two prompts the list's operations share: a line number asked in the
+// red frame, and a song's new file name or title asked in the magenta one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace tw {
+
+// DrawBox(20, 15, 54, 2, 12, 0), then `prompt` and the number entry at row
+// 21, column 17 in bright white on black; the cursor goes to the next row.
+float AskLineNumber(Console& con, std::string_view prompt);
+
+// DrawBox(20, 8, 69, 2, 13, 1), then `question`, the number as typed and
+// ":" at row 21, column 10 in yellow, and the entry in bright white.
+std::string AskSongText(Console& con, std::string_view question, float number);
+
+}  // namespace tw

@@ -1,0 +1,157 @@
+#include "editor/song_list.h"
+
+#include <functional>
+#include <optional>
+
+#include "console/frames.h"
+#include "datafile/data_file.h"
+#include "datafile/file_message.h"
+#include "editor/add_song.h"
+#include "editor/delete_song.h"
+#include "editor/edit_song.h"
+#include "editor/list_redraw.h"
+#include "editor/move_song.h"
+#include "editor/song_table_operations.h"
+
+namespace tw {
+namespace {
+
+constexpr char UpArrow = '\x18', DownArrow = '\x19';
+
+void DrawLegend(Console& con) {
+    struct Item {
+        int row, col;
+        std::string_view bright, grey;
+    };
+    static const std::string ReturnRest = "eturn to the edit menu" + std::string(39, ' ');
+    const Item items[] = {
+        {20, 8, "E", "dit    "},
+        {21, 8, "D", "elete  "},
+        {22, 8, "A", "dd     "},
+        {20, 16, "M", "ove    "},
+        {21, 16, "S", "ave   "},
+        {22, 16, "R", ReturnRest},
+        {20, 23, std::string_view(&UpArrow, 1), " to move up in the list     "},
+        {21, 23, std::string_view(&DownArrow, 1), " to move down in the list   "},
+    };
+    SetColor(con, 15, 1);
+    for (const Item& item : items) {
+        Locate(con, item.row, item.col);
+        HotkeyItem(con, "", item.bright, item.grey, false);
+    }
+    Locate(con, 20, 52);
+    PrintText(con, "PgUp to move up a page    ");
+    Locate(con, 21, 52);
+    PrintText(con, "PgDn to move down a page  ");
+}
+
+void DrawIndicator(Console& con, int row, char arrow, std::string_view keyName, bool open) {
+    SetColor(con, open ? 15 : 7, 1);
+    Locate(con, row, 23);
+    PrintText(con, std::string_view(&arrow, 1));
+    Locate(con, row, 52);
+    PrintText(con, keyName);
+}
+
+void DrawPage(Console& con, EditingRun& run) {
+    const float count = run.table.SongCount;
+    if (count < 12) run.TopLine = 1;
+    const float top = run.TopLine;
+    DrawIndicator(con, 20, UpArrow, "PgUp", top > 1);
+    DrawIndicator(con, 21, DownArrow, "PgDn", top < MaxSongs - 11 && top < count - 11);
+    DrawBox(con, 4, 12, 60, 13, 14, 1);
+    for (int k = 0; k <= 11; ++k) {
+        const float i = top + static_cast<float>(k);
+        const int line = ToInteger(con, i);
+        run.ListFileNames[line] = ListFileNameOf(run.table.slot[line]);
+        run.ListTitles[line] = ListTitleOf(run.table.slot[line]);
+        Locate(con, 5 + k, 14);
+        SetColor(con, 12);
+        PrintNumber(con, i, false);
+        Locate(con, 5 + k, 20);
+        SetColor(con, 10);
+        PrintText(con, run.ListFileNames[line]);
+        Locate(con, 5 + k, 30);
+        SetColor(con, 11);
+        PrintText(con, run.ListTitles[line]);
+    }
+}
+
+void Draw(Console& con, EditingRun& run, ListRedraw level) {
+    switch (level) {
+        case ListRedraw::Frame:
+            DrawBox(con, 19, 6, 73, 4, 10, 1);
+            [[fallthrough]];
+        case ListRedraw::Legend:
+            DrawLegend(con);
+            [[fallthrough]];
+        case ListRedraw::Page:
+            DrawPage(con, run);
+    }
+}
+
+// Runs an operation that draws over the legend, and gives the level it
+// asks for, widened to cover whatever its entries left on the screen.
+ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operation) {
+    const Screen before = con.screen;
+    const ListRedraw asked = operation();
+    const ListRepaint repaint = RepaintAfter(before, con.screen, asked);
+    if (repaint.clearFirst) {
+        SetColor(con, 15, 0);
+        ClearScreen(con);
+    }
+    return repaint.level;
+}
+
+// S: writes the table; a failure is shown, and the list stays as it was.
+ListRedraw Save(Console& con, const EditingRun& run) {
+    const int error = SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
+    if (error == 0) return ListRedraw::Legend;
+    ShowFileMessage(con, ErrorMessage(error));
+    return ListRedraw::Frame;
+}
+
+}  // namespace
+
+void SongListScreen(Console& con, EditingRun& run) {
+    run.TopLine = 1;
+    std::optional<ListRedraw> redraw = ListRedraw::Frame;
+    for (;;) {
+        if (redraw) Draw(con, run, *redraw);
+        const std::string key = UpperCase(WaitKey(con));
+        const PagingStep step = PagingKey(key, run.TopLine, run.table.SongCount);
+        if (step.answer == PagingAnswer::Tone) {
+            ErrorTone(con);
+            redraw.reset();
+            continue;
+        }
+        if (step.answer == PagingAnswer::Moved) {
+            run.TopLine = step.topLine;
+            redraw = ListRedraw::Page;
+            continue;
+        }
+        if (key == "E") {
+            redraw = RunOperation(con, [&] { return EditSong(con, run); });
+        } else if (key == "D") {
+            redraw = RunOperation(con, [&] {
+                DeleteSong(con, run);
+                return ListRedraw::Legend;
+            });
+        } else if (key == "A") {
+            redraw = RunOperation(con, [&] { return AddSong(con, run); });
+        } else if (key == "M") {
+            redraw = RunOperation(con, [&] {
+                MoveSong(con, run);
+                return ListRedraw::Legend;
+            });
+        } else if (key == "S") {
+            redraw = Save(con, run);
+        } else if (key == "R") {
+            return;
+        } else {
+            redraw = ListRedraw::Legend;
+        }
+    }
+}
+
+}  // namespace tw
