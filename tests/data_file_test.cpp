@@ -1,0 +1,326 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "datafile/data_file.h"
+#include "datafile/item_reader.h"
+#include "support/scratch_drive.h"
+
+namespace tw::test {
+namespace {
+
+std::vector<std::string> Songs(const SongTable& t) {
+    return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.SongCount)};
+}
+
+SongTable TableOf(const std::vector<std::string>& songs) {
+    SongTable t;
+    for (size_t i = 0; i < songs.size(); ++i) t.slot[i + 1] = songs[i];
+    t.SongCount = static_cast<float>(songs.size());
+    return t;
+}
+
+std::string Lines(int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "SONG" + std::to_string(i) + "\r\n";
+    return s;
+}
+
+using namespace std::string_literals;
+
+// Bytes of a file -> the songs it loads as -> the bytes a save writes; the
+// saved bytes load back as the same songs.
+TEST(DataFileFormat, LoadAndSaveFixtures) {
+    struct Case {
+        const char* what;
+        std::string in;
+        std::vector<std::string> songs;
+        std::string saved;
+        bool savedLoadsTheSame = true;
+    };
+    const Case cases[] = {
+        {"song lines lose trailing blanks",
+         "TINROBOT     Tin Robot Parade   \r\n"
+         "GRAVEL       Gravel Road Shuffle\r\n"
+         "MOSSWALK     Moss Walk March \r\n",
+         {"TINROBOT     Tin Robot Parade", "GRAVEL       Gravel Road Shuffle",
+          "MOSSWALK     Moss Walk March"},
+         "TINROBOT     Tin Robot Parade\r\n"
+         "GRAVEL       Gravel Road Shuffle\r\n"
+         "MOSSWALK     Moss Walk March\r\n"},
+        {"a comma splits a line", "PIXELRN      Pixel, Rain\r\n",
+         {"PIXELRN      Pixel", "Rain"}, "PIXELRN      Pixel\r\nRain\r\n"},
+        {"quoted item keeps its comma and is saved quoted", "\"Red, Blue\"\r\nNEXT\r\n",
+         {"Red, Blue", "NEXT"}, "\"Red, Blue\"\r\nNEXT\r\n"},
+        {"quoted item keeps CR LF inside", "\"one\r\ntwo\"\r\nNEXT\r\n",
+         {"one\r\ntwo", "NEXT"}, "\"one\r\ntwo\"\r\nNEXT\r\n"},
+        {"unclosed quote runs to the end", "\"open, ended\r\nrest", {"open, ended\r\nrest"},
+         "\"open, ended\r\nrest\"\r\n"},
+        {"text after the closing quote is the next item", "\"ab\"  cd\r\n\"ef\" , gh\r\n",
+         {"ab", "cd", "ef", "gh"}, "ab\r\ncd\r\nef\r\ngh\r\n"},
+        {"blanks inside quotes are kept", "  \"  lead\"\r\n\"trail  \"\r\n",
+         {"  lead", "trail  "}, "\"  lead\"\r\n\"trail  \"\r\n"},
+        {"empty and all-blank lines are empty songs", "A\r\n\r\n    \r\nB\r\n",
+         {"A", "", "", "B"}, "A\r\n\r\n\r\nB\r\n"},
+        {"last line without line end", "A\r\nB", {"A", "B"}, "A\r\nB\r\n"},
+        {"a file of 0 bytes", "", {}, ""},
+        {"byte 26 at the start", "\x1a" "A\r\n", {}, ""},
+        {"byte 26 in the middle ends the file", "A\r\nB\x1a" "C\r\nD\r\n", {"A", "B"}, "A\r\nB\r\n"},
+        {"byte 26 ends a quoted item too", "\"A\x1a" "B\"\r\n", {"A"}, "A\r\n"},
+        {"bytes 0 are dropped", "A\0B\r\n\"C\0D\"\r\n"s, {"AB", "CD"}, "AB\r\nCD\r\n"},
+        {"a line ending with a comma gives an empty song", "A,\r\nB\r\n", {"A", "", "B"},
+         "A\r\n\r\nB\r\n"},
+        {"blanks after the last line end give one empty song", "A\r\n   ", {"A", ""},
+         "A\r\n\r\n"},
+        {"blanks after a last comma likewise", "A,  ", {"A", ""}, "A\r\n\r\n"},
+        {"a lone LF is dropped", "A\nB\r\n", {"AB"}, "AB\r\n"},
+        {"a CR right after a LF is dropped too", "A\n\rB\r\n", {"AB"}, "AB\r\n"},
+        {"a CR alone ends the item", "A\rB\r\n", {"A", "B"}, "A\r\nB\r\n"},
+        {"leading blanks and tabs go, a trailing tab stays", " \t X\t\r\n", {"X\t"}, "X\t\r\n"},
+        {"a blank file-name field moves the title to the front", "             Title\r\n",
+         {"Title"}, "Title\r\n"},
+        {"a tab then a quote is an unquoted item", "\t\"Q\"\r\n", {"\"Q\""}, "\"Q\"\r\n",
+         false},  // a song beginning with a quote cannot be written so that it comes back
+        {"the new file", "********     New File\r\n", {"********     New File"},
+         "********     New File\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SongTable t;
+        t.slot[1] = "left over";  // a table loaded before must not show through
+        t.SongCount = 40;
+        LoadResult r = ParseDataFile(c.in, t);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_FALSE(r.truncated);
+        EXPECT_EQ(Songs(t), c.songs);
+        EXPECT_EQ(t, TableOf(c.songs)) << "every slot after SongCount is empty";
+        EXPECT_EQ(FormatDataFile(t), c.saved);
+        SongTable again;
+        ParseDataFile(c.saved, again);
+        if (c.savedLoadsTheSame) {
+            EXPECT_EQ(again, t);
+        }
+    }
+}
+
+TEST(DataFileFormat, SongsTheReaderWouldChangeAreQuotedWhenTheyCanBe) {
+    struct Case {
+        std::string song, written;
+    };
+    const Case cases[] = {
+        {"Red, Blue", "\"Red, Blue\""},  {" lead", "\" lead\""},
+        {"\tTab", "\"\tTab\""},          {"trail ", "\"trail \""},
+        {"a\nb", "\"a\nb\""},            {"a\rb", "\"a\rb\""},
+        {"   ", "\"   \""},             {"TINROBOT     Tin Robot", "TINROBOT     Tin Robot"},
+        {"trail\t", "trail\t"},          {"", ""},
+        {"say \"hi\", then", "say \"hi\", then"},  // holds a quote: as it stands
+        {"\"quoted", "\"quoted"},
+        {"*NUL*", "*NUL*"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatDataFile(TableOf({c.song})), c.written + "\r\n") << c.song;
+    }
+}
+
+TEST(DataFileFormat, MoreThan88ItemsLoadsTheFirst88) {
+    SongTable t;
+    LoadResult r = ParseDataFile(Lines(88), t);
+    EXPECT_FALSE(r.truncated);
+    EXPECT_EQ(t.SongCount, 88);
+    r = ParseDataFile(Lines(90), t);
+    EXPECT_TRUE(r.truncated);
+    EXPECT_EQ(t.SongCount, 88);
+    EXPECT_EQ(t.slot[88], "SONG88");
+    EXPECT_EQ(t.slot[89], "");
+    EXPECT_EQ(FormatDataFile(t), Lines(88));
+}
+
+TEST(DataFileFormat, ReadingStopsAfterThe88thItemOfAHugeFile) {
+    ScratchDrive drive;
+    drive.Put("BIG.DAT", Lines(200000));  // about 2 MB
+    int fd = open((drive.dir / "BIG.DAT").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ByteSource in(fd);
+    SongTable t;
+    LoadResult r = ReadSongTable(in, t);
+    EXPECT_TRUE(r.truncated);
+    EXPECT_EQ(t.SongCount, 88);
+    EXPECT_LE(lseek(fd, 0, SEEK_CUR), 64 * 1024) << "read no further than one chunk";
+    close(fd);
+}
+
+TEST(DataFileOnDisk, LoadSaveAndCreate) {
+    ScratchDrive drive;
+    drive.Put("ONDIX/JUKEBOX.DAT", Lines(40));
+    SongTable t;
+    LoadResult r = LoadSongTable(t, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT");
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(t.SongCount, 40);
+    EXPECT_EQ(r.hostPath, (drive.dir / "ONDIX/JUKEBOX.DAT").string());
+
+    // Saving two songs over the 40 leaves nothing of the old tail.
+    EXPECT_EQ(SaveSongTable(TableOf({"A", "B, C"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), 0);
+    EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), "A\r\n\"B, C\"\r\n");
+    EXPECT_EQ(LoadSongTable(t, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT").error, 0);
+    EXPECT_EQ(t, TableOf({"A", "B, C"}));
+
+    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "NEW.DAT"), 0);
+    EXPECT_EQ(drive.Read("ONDIX/NEW.DAT"), "********     New File\r\n");
+    EXPECT_EQ(drive.Read("ONDIX/NEW.DAT").size(), 23u);
+    EXPECT_TRUE(DataFileExists(drive.drives, "C:\\ONDIX", "NEW.DAT"));
+    EXPECT_FALSE(DataFileExists(drive.drives, "C:\\ONDIX", "OTHER.DAT"));
+    EXPECT_EQ(LoadSongTable(t, drive.drives, "C:\\ONDIX", "NEW.DAT").error, 0);
+    EXPECT_EQ(t, TableOf({"********     New File"}));
+
+    // A save with no songs gives a file of 0 bytes.
+    EXPECT_EQ(SaveSongTable(SongTable{}, drive.drives, "C:\\ONDIX", "NEW.DAT"), 0);
+    EXPECT_EQ(drive.Read("ONDIX/NEW.DAT"), "");
+}
+
+TEST(DataFileOnDisk, TheDemoPlaylistIsInTheSongLineLayout) {
+    DriveMap drives;
+    drives.hostDir['C' - 'A'] =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "examples/drive-c").string();
+    SongTable t;
+    LoadResult r = LoadSongTable(t, drives, "C:\\ONDIX", "JUKEBOX.DAT");
+    ASSERT_EQ(r.error, 0);
+    EXPECT_GE(t.SongCount, 15);
+    for (int i = 1; i <= t.SongCount; ++i) {
+        const std::string& line = t.slot[i];
+        SCOPED_TRACE(line);
+        ASSERT_GT(line.size(), 13u);
+        EXPECT_EQ(line.substr(0, 8).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "),
+                  std::string::npos);
+        EXPECT_EQ(line.substr(8, 5), "     ");
+        EXPECT_NE(line[13], ' ');
+    }
+    std::ifstream in(drives.hostDir['C' - 'A'] + "/ONDIX/JUKEBOX.DAT", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(FormatDataFile(t), bytes) << "a save gives the file back unchanged";
+}
+
+TEST(DataFileOnDisk, FailuresGiveTheirErrorAndKeepTheTable) {
+    ScratchDrive drive;
+    drive.Put("ONDIX/JUKEBOX.DAT", "X\r\n");
+    std::filesystem::create_directory(drive.dir / "ONDIX/SUB.DAT");
+    const SongTable before = TableOf({"kept"});
+    struct Case {
+        const char *path, *name;
+        int error;
+    };
+    const Case loads[] = {
+        {"C:\\ONDIX", "MISSING.DAT", Err::FileNotFound},
+        {"C:\\NOWHERE", "JUKEBOX.DAT", Err::PathNotFound},
+        {"C:\\ONDIX\\JUKEBOX.DAT", "X.DAT", Err::PathNotFound},  // a file used as a directory
+        {"C:\\ONDIX", "SUB.DAT", Err::PathFileAccessError},      // a directory used as a file
+        {"D:\\ONDIX", "JUKEBOX.DAT", Err::PathNotFound},         // drive D: is not mapped
+    };
+    for (const Case& c : loads) {
+        SCOPED_TRACE(std::string(c.path) + "\\" + c.name);
+        SongTable t = before;
+        EXPECT_EQ(LoadSongTable(t, drive.drives, c.path, c.name).error, c.error);
+        EXPECT_EQ(t, before);
+    }
+    const Case saves[] = {
+        {"C:\\NOWHERE", "JUKEBOX.DAT", Err::PathNotFound},
+        {"C:\\ONDIX", "SUB.DAT", Err::PathFileAccessError},
+        {"D:\\ONDIX", "JUKEBOX.DAT", Err::PathNotFound},
+    };
+    for (const Case& c : saves) {
+        SCOPED_TRACE(std::string(c.path) + "\\" + c.name);
+        EXPECT_EQ(SaveSongTable(before, drive.drives, c.path, c.name), c.error);
+        EXPECT_EQ(WriteNewDataFile(drive.drives, c.path, c.name), c.error);
+    }
+    EXPECT_FALSE(drive.Has("NOWHERE"));
+}
+
+// What the directory holds besides the given names (a temporary file left
+// behind would show here).
+std::vector<std::string> OtherEntries(const std::filesystem::path& dir,
+                                      const std::vector<std::string>& known) {
+    std::vector<std::string> other;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) other.push_back(name);
+    }
+    return other;
+}
+
+// Runs in a child process: a file-size limit makes the write fail the way a
+// full disk does, for root as well, and nothing else feels it.
+[[noreturn]] void SaveAndCreateUnderASizeLimit(const DriveMap& drives) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int save = SaveSongTable(TableOf({"a long enough song line"}), drives, "C:\\ONDIX",
+                             "JUKEBOX.DAT");
+    int create = WriteNewDataFile(drives, "C:\\ONDIX", "JUKEBOX.DAT");
+    _exit(save == Err::DiskFull && create == Err::DiskFull ? 0 : 1);
+}
+
+TEST(SafeSave, AFailingWriteLeavesTheOldBytes) {
+    ScratchDrive drive;
+    const std::string old = Lines(3);
+    drive.Put("ONDIX/JUKEBOX.DAT", old);
+    EXPECT_EXIT(SaveAndCreateUnderASizeLimit(drive.drives), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), old);
+    EXPECT_EQ(OtherEntries(drive.dir / "ONDIX", {"JUKEBOX.DAT"}), std::vector<std::string>{});
+}
+
+TEST(SafeSave, TheTargetKeepsItsPermissionBits) {
+    ScratchDrive drive;
+    drive.Put("ONDIX/JUKEBOX.DAT", "old\r\n");
+    const auto file = drive.dir / "ONDIX/JUKEBOX.DAT";
+    chmod(file.c_str(), 0640);
+    EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), 0);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), "new\r\n");
+    EXPECT_EQ(OtherEntries(drive.dir / "ONDIX", {"JUKEBOX.DAT"}), std::vector<std::string>{});
+}
+
+TEST(SafeSave, AReadOnlyTargetIsRefusedAlsoForRoot) {
+    ScratchDrive drive;
+    drive.Put("ONDIX/JUKEBOX.DAT", "old\r\n");
+    chmod((drive.dir / "ONDIX/JUKEBOX.DAT").c_str(), 0444);
+    EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"),
+              Err::PathFileAccessError);
+    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"),
+              Err::PathFileAccessError);
+    EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), "old\r\n");
+    EXPECT_EQ(OtherEntries(drive.dir / "ONDIX", {"JUKEBOX.DAT"}), std::vector<std::string>{});
+}
+
+TEST(SafeSave, ASymbolicLinkStaysAndItsFileIsReplaced) {
+    ScratchDrive drive;
+    drive.Put("LISTS/REAL.DAT", "old\r\n");
+    std::filesystem::create_directory(drive.dir / "ONDIX");
+    const auto link = drive.dir / "ONDIX/JUKEBOX.DAT";
+    std::filesystem::create_symlink("../LISTS/REAL.DAT", link);
+    std::filesystem::create_symlink("../LISTS/LATER.DAT", drive.dir / "ONDIX/DANGLING.DAT");
+
+    EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(drive.Read("LISTS/REAL.DAT"), "new\r\n");
+    // A link to a file not there yet makes that file.
+    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "DANGLING.DAT"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(drive.dir / "ONDIX/DANGLING.DAT"));
+    EXPECT_EQ(drive.Read("LISTS/LATER.DAT"), "********     New File\r\n");
+    EXPECT_EQ(OtherEntries(drive.dir / "LISTS", {"REAL.DAT", "LATER.DAT"}),
+              std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tw::test
