@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace tw {
@@ -61,8 +62,9 @@ NumberItem ReadRadixNumber(Scanner& s) {
         else value = value * static_cast<Wide>(base) + static_cast<Wide>(d);
     }
     if (!anyDigit) return {ItemResult::Redo, 0};
-    if (tooLarge) return {ItemResult::Overflow, 0};
-    return {ItemResult::Ok, static_cast<float>(value)};  // rounds to nearest
+    const float rounded = static_cast<float>(value);  // to the nearest float
+    if (tooLarge || std::isinf(rounded)) return {ItemResult::Overflow, 0};
+    return {ItemResult::Ok, rounded};
 }
 
 // Sign, digits with a point, E or D exponent; blanks between them ignored.
