@@ -1,0 +1,373 @@
+"""Drives the real tunewright binary in a private tmux server for end-to-end tests.
+
+Each Session starts its own tmux server (private socket, no config file) with one
+window of 80x25, no status line, TERM=tmux-256color and LC_ALL=C.UTF-8, and runs
+the program there through a small wrapper shell that records its exit status.
+The program starts only after the output capture (for counting bells) is set up.
+
+    from harness import Session, KEYS
+
+    with Session(binary, args=["--drive", "D=/tmp"]) as s:   # cwd: s.tmp (drive C:)
+        s.wait_for_text("press any key")       # polls the screen, bounded
+        s.send("x")                            # literal text (UTF-8), as typed
+        s.send_keys("Up", "Enter")             # named keys from KEYS
+        s.send_hex(b"\\x1b[A")                 # raw bytes
+        scr = s.wait_settled()                 # Screen once it stopped changing
+        scr.text(8)                            # row 8 as text (1-based, 80 chars)
+        scr.cols(8, 35, 44)                    # columns 35..44 of row 8
+        scr.fg(8, 35), scr.bg(8, 35)           # DOS colours 0-15 (None: terminal default)
+        scr.cell(8, 35).blink                  # also .bold, .ch
+        scr.cursor, scr.cursor_visible         # (row, col), 1-based
+        s.bell_count()                         # BEL bytes the program has written
+        s.wait_for_bells(1)                    # until at least that many
+        s.wait_exit()                          # exit status (128+n for signal n)
+        s.pid()                                # the program's process id
+
+Colours are reported as DOS colour numbers: the terminal palette index that the
+program sends is mapped back (the mapping swaps bits 0 and 2, so it is its own
+inverse). Cells that tmux does not report (erased, never written, at the end of a
+row) read as blanks with colour None. Waits raise AssertionError with a dump of
+the last screen when their bound runs out; nothing in the harness sleeps a fixed
+time to wait for a screen.
+
+Run a test file as: python3 tests/e2e/test_x.py /path/to/tunewright
+(main() below reads the binary path from the command line for unittest).
+"""
+
+import itertools
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+KEYS = {
+    "Up": b"\x1b[A", "Down": b"\x1b[B", "Right": b"\x1b[C", "Left": b"\x1b[D",
+    "Home": b"\x1b[1~", "End": b"\x1b[4~", "Ins": b"\x1b[2~", "Del": b"\x1b[3~",
+    "PgUp": b"\x1b[5~", "PgDn": b"\x1b[6~",
+    "F1": b"\x1bOP", "F2": b"\x1bOQ", "F3": b"\x1bOR", "F4": b"\x1bOS",
+    "F5": b"\x1b[15~", "F6": b"\x1b[17~", "F7": b"\x1b[18~", "F8": b"\x1b[19~",
+    "F9": b"\x1b[20~", "F10": b"\x1b[21~", "F11": b"\x1b[23~", "F12": b"\x1b[24~",
+    "C-Left": b"\x1b[1;5D", "C-Right": b"\x1b[1;5C", "C-Home": b"\x1b[1;5H",
+    "C-End": b"\x1b[1;5F", "C-PgDn": b"\x1b[6;5~", "S-Tab": b"\x1b[Z",
+    "Enter": b"\r", "Esc": b"\x1b", "Tab": b"\t", "BSpace": b"\x7f",
+    "C-c": b"\x03", "C-z": b"\x1a", "C-s": b"\x13", "C-q": b"\x11", "C-\\": b"\x1c",
+}
+
+BINARY = None  # set by main() from the command line
+
+_counter = itertools.count()
+
+
+def dos_colour(palette_index):
+    """DOS colour number of a terminal palette index 0-15 (and the reverse)."""
+    i = palette_index
+    return (i & 8) | ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2)
+
+
+class Cell:
+    __slots__ = ("ch", "fg", "bg", "bold", "blink")
+
+    def __init__(self, ch=" ", fg=None, bg=None, bold=False, blink=False):
+        self.ch, self.fg, self.bg, self.bold, self.blink = ch, fg, bg, bold, blink
+
+    def __repr__(self):
+        return f"Cell({self.ch!r}, fg={self.fg}, bg={self.bg}, bold={self.bold}, blink={self.blink})"
+
+
+class Screen:
+    """One capture of the pane: rows of cells and the cursor."""
+
+    def __init__(self, cells, cursor, cursor_visible, raw):
+        self.cells = cells            # cells[row-1][col-1]
+        self.cursor = cursor          # (row, col), 1-based
+        self.cursor_visible = cursor_visible
+        self.raw = raw                # the capture as tmux gave it
+
+    @property
+    def height(self):
+        return len(self.cells)
+
+    def cell(self, row, col):
+        return self.cells[row - 1][col - 1]
+
+    def text(self, row):
+        return "".join(c.ch for c in self.cells[row - 1])
+
+    def cols(self, row, first, last):
+        return self.text(row)[first - 1:last]
+
+    def fg(self, row, col):
+        return self.cell(row, col).fg
+
+    def bg(self, row, col):
+        return self.cell(row, col).bg
+
+    def contains(self, text):
+        return any(text in self.text(r) for r in range(1, self.height + 1))
+
+    def colours(self, row, first, last):
+        """Set of (fg, bg) pairs over columns first..last of a row."""
+        return {(c.fg, c.bg) for c in self.cells[row - 1][first - 1:last]}
+
+    def dump(self):
+        lines = [f"{r:2}|{self.text(r)}|" for r in range(1, self.height + 1)]
+        lines.append(f"cursor {self.cursor} visible={self.cursor_visible}")
+        return "\n".join(lines)
+
+    def same_cells(self, other):
+        return all(
+            (a.ch, a.fg, a.bg, a.bold, a.blink) == (b.ch, b.fg, b.bg, b.bold, b.blink)
+            for ra, rb in zip(self.cells, other.cells) for a, b in zip(ra, rb))
+
+
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+
+
+def parse_capture(text, width, height):
+    """Cells of `capture-pane -p -N -e` output. The SGR state runs on across rows."""
+    state = {"fg": None, "bg": None, "bold": False, "blink": False}
+
+    def apply(params):
+        codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+        i = 0
+        while i < len(codes):
+            c = codes[i]
+            if c == 0:
+                state.update(fg=None, bg=None, bold=False, blink=False)
+            elif c == 1:
+                state["bold"] = True
+            elif c == 22:
+                state["bold"] = False
+            elif c in (5, 6):
+                state["blink"] = True
+            elif c == 25:
+                state["blink"] = False
+            elif 30 <= c <= 37:
+                state["fg"] = dos_colour(c - 30)
+            elif 90 <= c <= 97:
+                state["fg"] = dos_colour(c - 90 + 8)
+            elif c == 39:
+                state["fg"] = None
+            elif 40 <= c <= 47:
+                state["bg"] = dos_colour(c - 40)
+            elif 100 <= c <= 107:
+                state["bg"] = dos_colour(c - 100 + 8)
+            elif c == 49:
+                state["bg"] = None
+            elif c in (38, 48) and i + 1 < len(codes):
+                key = "fg" if c == 38 else "bg"
+                if codes[i + 1] == 5 and i + 2 < len(codes):
+                    n = codes[i + 2]
+                    state[key] = dos_colour(n) if n < 16 else ("256", n)
+                    i += 2
+                elif codes[i + 1] == 2 and i + 4 < len(codes):
+                    state[key] = ("rgb",) + tuple(codes[i + 2:i + 5])
+                    i += 4
+            i += 1
+
+    rows = []
+    for line in text.split("\n")[:height]:
+        row = []
+        pos = 0
+        while pos < len(line):
+            m = _SGR.match(line, pos)
+            if m:
+                apply(m.group(1))
+                pos = m.end()
+                continue
+            if line[pos] == "\x1b":  # some other sequence: skip it whole
+                m = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b.").match(line, pos)
+                pos = m.end() if m else pos + 1
+                continue
+            row.append(Cell(line[pos], state["fg"], state["bg"], state["bold"], state["blink"]))
+            pos += 1
+        row = row[:width]
+        row += [Cell() for _ in range(width - len(row))]
+        rows.append(row)
+    while len(rows) < height:
+        rows.append([Cell() for _ in range(width)])
+    return rows
+
+
+class Session:
+    """The program running in a private tmux server. Use as a context manager."""
+
+    def __init__(self, binary=None, args=(), cwd=None, env=None, width=80, height=25,
+                 start=True):
+        self.binary = os.path.abspath(binary or BINARY)
+        self.args = list(args)
+        self.width, self.height = width, height
+        self.tmp = tempfile.mkdtemp(prefix="tw-e2e-")
+        self.cwd = cwd or self.tmp
+        self.env = {"LC_ALL": "C.UTF-8"}
+        self.env.update(env or {})
+        self.socket = f"tw-e2e-{os.getpid()}-{next(_counter)}-{os.urandom(3).hex()}"
+        self._work = tempfile.mkdtemp(prefix="tw-e2e-work-")
+        self._status = os.path.join(self._work, "status")
+        self._output = os.path.join(self._work, "output")
+        self._fifo = os.path.join(self._work, "go")
+        self._started = False
+        if start:
+            self.start()
+
+    # --- set-up and tear-down -------------------------------------------------
+
+    def tmux(self, *args, check=True):
+        env = {k: v for k, v in os.environ.items() if k != "TMUX"}
+        r = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                           capture_output=True, text=True, env=env)
+        if check and r.returncode != 0:
+            raise RuntimeError(f"tmux {' '.join(args)}: {r.stderr.strip()}")
+        return r.stdout
+
+    def start(self):
+        os.mkfifo(self._fifo)
+        wrapper = os.path.join(self._work, "run.sh")
+        with open(wrapper, "w") as f:
+            f.write(
+                'fifo=$1; status=$2; dir=$3; shift 3\n'
+                'read go < "$fifo"\n'
+                'cd "$dir" || { echo 127 > "$status"; exit 127; }\n'
+                '"$@"\n'
+                'echo $? > "$status.part" && mv "$status.part" "$status"\n')
+        command = " ".join(shlex.quote(a) for a in
+                           ["sh", wrapper, self._fifo, self._status, self.cwd,
+                            self.binary, *self.args])
+        env_args = []
+        for k, v in self.env.items():
+            env_args += ["-e", f"{k}={v}"]
+        self.tmux("start-server", ";",
+                  "set-option", "-g", "status", "off", ";",
+                  "set-option", "-g", "remain-on-exit", "on", ";",
+                  "set-option", "-g", "remain-on-exit-format", "", ";",
+                  "set-option", "-g", "default-terminal", "tmux-256color", ";",
+                  "set-option", "-g", "history-limit", "0", ";",
+                  "new-session", "-d", "-s", "main", "-x", str(self.width),
+                  "-y", str(self.height), *env_args, command)
+        self.tmux("pipe-pane", "-t", "main", "-O", f"cat >> {shlex.quote(self._output)}")
+        with open(self._fifo, "w") as f:  # lets the wrapper go on
+            f.write("go\n")
+        self._started = True
+
+    def close(self):
+        if self._started:
+            self.tmux("kill-server", check=False)
+            self._started = False
+        shutil.rmtree(self.tmp, ignore_errors=True)
+        shutil.rmtree(self._work, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # --- input ----------------------------------------------------------------
+
+    def send_hex(self, data):
+        if data:
+            self.tmux("send-keys", "-t", "main", "-H", *[f"{b:02x}" for b in data])
+
+    def send(self, text):
+        self.send_hex(text.encode("utf-8") if isinstance(text, str) else text)
+
+    def send_keys(self, *names):
+        for n in names:
+            self.send_hex(KEYS[n])
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+        self.width, self.height = width, height
+
+    # --- output ---------------------------------------------------------------
+
+    def screen(self):
+        raw = self.tmux("capture-pane", "-p", "-N", "-e", "-t", "main")
+        info = self.tmux("display-message", "-p", "-t", "main",
+                         "#{cursor_x} #{cursor_y} #{cursor_flag}").split()
+        cells = parse_capture(raw, self.width, self.height)
+        return Screen(cells, (int(info[1]) + 1, int(info[0]) + 1), info[2] == "1", raw)
+
+    def output_bytes(self):
+        try:
+            with open(self._output, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def bell_count(self):
+        return self.output_bytes().count(b"\x07")
+
+    def pid(self):
+        """Process id of the program (the wrapper shell's child)."""
+        shell = int(self.tmux("display-message", "-p", "-t", "main", "#{pane_pid}").strip())
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            r = subprocess.run(["pgrep", "-P", str(shell)], capture_output=True, text=True)
+            if r.stdout.split():
+                return int(r.stdout.split()[0])
+            time.sleep(0.02)
+        raise AssertionError("the program did not start")
+
+    # --- bounded waits --------------------------------------------------------
+
+    def wait_for(self, predicate, timeout=5.0, what="the screen"):
+        deadline = time.monotonic() + timeout
+        while True:
+            scr = self.screen()
+            if predicate(scr):
+                return scr
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}:\n{scr.dump()}")
+            time.sleep(0.02)
+
+    def wait_for_text(self, text, timeout=5.0):
+        return self.wait_for(lambda s: s.contains(text), timeout, repr(text))
+
+    def wait_settled(self, quiet=0.2, timeout=5.0):
+        """The screen once it has not changed for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        last = self.screen()
+        since = time.monotonic()
+        while True:
+            time.sleep(0.02)
+            scr = self.screen()
+            if scr.raw != last.raw or scr.cursor != last.cursor:
+                last, since = scr, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return scr
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the screen did not settle:\n{scr.dump()}")
+
+    def wait_for_bells(self, count, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while self.bell_count() < count:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"expected {count} bells, got {self.bell_count()}")
+            time.sleep(0.02)
+
+    def wait_exit(self, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self._status):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the program did not end:\n{self.screen().dump()}")
+            time.sleep(0.02)
+        with open(self._status) as f:
+            return int(f.read().strip())
+
+    def exited(self):
+        return os.path.exists(self._status)
+
+
+def main():
+    """unittest.main() with the binary path taken from the command line."""
+    global BINARY
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} /path/to/tunewright")
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
