@@ -3,7 +3,7 @@
 BUILD ?= build
 DEMO_DRIVE := $(BUILD)/demo-drive-c
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test install package screenshots clean
 
 all: build
 
@@ -37,6 +37,20 @@ test: build $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) --target unit_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j$$(nproc) -L unit
+
+# `make install PREFIX=/usr` installs elsewhere; DESTDIR is honoured too.
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package $(BUILD)/tunewright_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
+
+# Pictures of the real program for the README (needs Chromium; not a test).
+screenshots: build
+	python3 tools/screenshots/make_screenshots.py $(BUILD)/tunewright docs/screenshots
 
 clean:
 	rm -rf $(BUILD)
