@@ -1,6 +1,7 @@
 #include "console/alsa_sound.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -132,6 +133,7 @@ void AlsaSound::Player::Queue(int divisor, double seconds) {
 }
 
 void AlsaSound::Player::Run() {
+    pthread_setname_np(pthread_self(), "tw-sound");
     std::unique_lock lock(mutex);
     const auto due = [this] { return stopping || !queue.empty(); };
     while (!stopping) {
