@@ -14,6 +14,7 @@ struct FileNameCarry {
 
 // The new path for the upper-cased, non-empty text `typed`; nullopt when the
 // text has no sound outcome (the caller keeps the path and sounds ErrorTone).
+// A "/" in the text counts as "\".
 std::optional<std::string> NormalizeDataPath(const std::string& typed, const std::string& current);
 
 // The new file name from the upper-cased, non-empty text `typed`, with a base
