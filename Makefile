@@ -3,7 +3,7 @@
 BUILD ?= build
 DEMO_DRIVE := $(BUILD)/demo-drive-c
 
-.PHONY: all deps configure build run test install package screenshots clean
+.PHONY: all deps configure build run test fuzz install package screenshots clean
 
 all: build
 
@@ -32,11 +32,25 @@ SAN_BUILD := $(BUILD)/sanitize
 $(SAN_BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DTW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
-test: build $(SAN_BUILD)/build.ninja
+# The fuzz targets (fuzz/*_fuzz.cpp), built with clang and libFuzzer. make test
+# runs each a short, fixed number of times over its seeds in fuzz/corpus;
+# make fuzz runs each for 60 s.
+FUZZ_BUILD := $(BUILD)/fuzz
+
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTW_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 -DBUILD_TESTING=OFF
+
+test: build $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	cmake --build $(SAN_BUILD) --target unit_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j$$(nproc) -L unit
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets
+	bash fuzz/run.sh $(FUZZ_BUILD) smoke
+
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets
+	bash fuzz/run.sh $(FUZZ_BUILD) 60
 
 # `make install PREFIX=/usr` installs elsewhere; DESTDIR is honoured too.
 PREFIX ?= /usr/local

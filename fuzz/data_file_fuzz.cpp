@@ -1,0 +1,59 @@
+// The data-file reader on any bytes: the table it fills keeps its invariants,
+// and reading through a file gives the same table as reading from memory.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "datafile/data_file.h"
+#include "datafile/item_reader.h"
+#include "fuzz_check.h"
+
+namespace {
+
+tw::LoadResult ReadThroughFile(std::string_view bytes, tw::SongTable& table) {
+    int fd = memfd_create("data-file", MFD_CLOEXEC);
+    FUZZ_REQUIRE(fd >= 0);
+    FUZZ_REQUIRE(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    FUZZ_REQUIRE(lseek(fd, 0, SEEK_SET) == 0);
+    tw::ByteSource in(fd);
+    tw::LoadResult result = tw::ReadSongTable(in, table);
+    close(fd);
+    return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    tw::SongTable table;
+    table.slot[5] = "left over";
+    table.SongCount = 7;
+    const tw::LoadResult result = tw::ParseDataFile(bytes, table);
+
+    FUZZ_REQUIRE(result.error == 0);
+    const float count = table.SongCount;
+    FUZZ_REQUIRE(count >= 0 && count <= tw::MaxSongs && count == static_cast<int>(count));
+    FUZZ_REQUIRE(!result.truncated || count == tw::MaxSongs);
+    FUZZ_REQUIRE(table.slot[0].empty());
+    for (int i = static_cast<int>(count) + 1; i < static_cast<int>(table.slot.size()); ++i)
+        FUZZ_REQUIRE(table.slot[i].empty());
+    for (const std::string& song : table.slot) {
+        // Bytes 0 are dropped and nothing after a byte 26 is read.
+        FUZZ_REQUIRE(song.find('\0') == std::string::npos);
+        FUZZ_REQUIRE(song.find('\x1a') == std::string::npos);
+        FUZZ_REQUIRE(song.size() <= size);
+    }
+    // An input with no byte 26, comma, quote or line end is one item.
+    if (!bytes.empty() && bytes.find_first_of(std::string_view("\x1a,\"\r\n", 5)) == bytes.npos)
+        FUZZ_REQUIRE(count == 1);
+
+    tw::SongTable fromFile;
+    const tw::LoadResult fileResult = ReadThroughFile(bytes, fromFile);
+    FUZZ_REQUIRE(fileResult.error == 0);
+    FUZZ_REQUIRE(fileResult.truncated == result.truncated);
+    FUZZ_REQUIRE(fromFile == table);
+    return 0;
+}
