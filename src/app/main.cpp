@@ -1,1 +1,69 @@
-int main() { return 0; }
+// Tunewright: the command line, the real terminal, clock and sound, and the
+// one place where every way out of the program ends.
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/main_program.h"
+#include "app/sound_output.h"
+#include "console/console.h"
+#include "console/curses_terminal.h"
+#include "console/steady_clock.h"
+#include "console/terminal_signals.h"
+
+int main(int argc, char** argv) {
+    tw::CommandLine options;
+    std::string error;
+    if (!tw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::cerr << "tunewright: " << error << "\n" << tw::UsageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << tw::HelpText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << tw::VersionText();
+        return 0;
+    }
+
+    std::unique_ptr<tw::CursesTerminal> terminal;
+    std::string why;
+    std::unique_ptr<tw::Sound> sound = tw::OpenSoundOutput(
+        options.sound, [&terminal] { if (terminal) terminal->Bell(); }, why);
+    if (!sound) {
+        std::cerr << "tunewright: " << why << "\n";
+        return 2;
+    }
+    tw::SteadyClock clock;
+    try {
+        terminal = std::make_unique<tw::CursesTerminal>(clock);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "tunewright: " << e.what() << "\n";
+        return 1;
+    }
+    tw::Console con;
+    con.terminal = terminal.get();
+    con.clock = &clock;
+    con.sound = sound.get();
+
+    // Every way out passes here: the normal end, the error stop, the break
+    // key, a signal from outside and the terminal going away.
+    std::optional<tw::ProgramExit> exit;
+    try {
+        tw::MainProgram(con, options.drives);
+    } catch (const tw::ProgramExit& e) {
+        exit = e;
+    }
+    terminal->Restore(con.row, con.col);
+    if (exit && exit->why == tw::ProgramExit::Why::Signal)
+        tw::RaiseWithDefaultAction(exit->signal);
+    if (exit && exit->why == tw::ProgramExit::Why::TerminalGone)
+        tw::RaiseWithDefaultAction(SIGHUP);
+    return exit ? exit->status : 0;
+}

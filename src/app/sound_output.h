@@ -1,0 +1,20 @@
+// The choice of what the console's tones and beeps sound on.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "console/devices.h"
+
+namespace tw {
+
+enum class SoundOutput { Auto, Device, Bell, Off };
+
+// The sound for `choice`: Off is silent, Bell rings `ringBell` once per
+// error tone and line-entry beep, Auto is the bell for now. Null, with the
+// reason in `why`, when the choice cannot be served.
+std::unique_ptr<Sound> OpenSoundOutput(SoundOutput choice, std::function<void()> ringBell,
+                                       std::string& why);
+
+}  // namespace tw

@@ -1,0 +1,49 @@
+// The real terminal: shows the screen model through ncursesw and reads the
+// keyboard as raw bytes from standard input through the key decoder.
+//
+// The terminal is taken over without its alternate screen, so the last
+// screen stays visible after the program ends. A terminal larger than 80x25
+// shows the screen centred; a smaller one shows a notice until it is made
+// large enough. When standard output is not a terminal nothing is drawn
+// while the program runs, and the last screen is written there as plain
+// text lines at the end.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/devices.h"
+
+namespace tw {
+
+class CursesTerminal : public Terminal {
+public:
+    // Takes over the terminal: raw keyboard, hidden cursor, signals.
+    // Throws std::runtime_error when the terminal cannot be driven.
+    explicit CursesTerminal(Clock& clock);
+    ~CursesTerminal() override;
+    CursesTerminal(const CursesTerminal&) = delete;
+    CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+    void Show(const Screen& screen) override;
+    std::string PollKey() override;
+    bool WaitForKey(Seconds deadline) override;
+    void DiscardKeys() override;
+    bool Interactive() override;
+    bool InputIsTerminal() override;
+    bool ReadLine(std::string& line) override;
+
+    // Rings the terminal's bell.
+    void Bell();
+    // Gives the terminal back: its modes restored, the last screen left
+    // standing, the cursor at `row`, `col` of the screen (column 81 is the
+    // start of the next row). Later calls do nothing.
+    void Restore(int row, int col);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace tw

@@ -1,0 +1,263 @@
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace tw {
+namespace {
+
+using Bytes = std::span<const TimedByte>;
+
+std::string Extended(int scanCode) {
+    return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+
+// Scan codes of a key alone and with Shift, Ctrl or Alt, as the PC keyboard
+// gives them.
+struct KeyCodes {
+    int plain, shift, ctrl, alt;
+};
+constexpr KeyCodes Up{72, 72, 141, 152}, Down{80, 80, 145, 160}, Left{75, 75, 115, 155},
+    Right{77, 77, 116, 157}, Home{71, 71, 119, 151}, End{79, 79, 117, 159},
+    PgUp{73, 73, 132, 153}, PgDn{81, 81, 118, 161}, Ins{82, 82, 146, 162},
+    Del{83, 83, 147, 163};
+
+KeyCodes FunctionKey(int n) {  // F1..F12
+    if (n <= 10) return {58 + n, 83 + n, 93 + n, 103 + n};
+    return n == 11 ? KeyCodes{133, 135, 137, 139} : KeyCodes{134, 136, 138, 140};
+}
+
+// `modifier` is the terminal's parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl).
+// Alt wins over Ctrl and Ctrl over Shift, as on the PC.
+std::string WithModifier(const KeyCodes& k, int modifier) {
+    const int bits = modifier > 1 ? modifier - 1 : 0;
+    if (bits & 2) return Extended(k.alt);
+    if (bits & 4) return Extended(k.ctrl);
+    if (bits & 1) return Extended(k.shift);
+    return Extended(k.plain);
+}
+
+// The scan code of Alt with a character: letters by their key, the digit row,
+// minus and equals; 0 for anything else.
+int AltScanCode(unsigned char c) {
+    static constexpr std::string_view Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr int First[] = {16, 30, 44};
+    const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (int r = 0; r < 3; ++r) {
+        const size_t at = Rows[r].find(lower);
+        if (at != std::string_view::npos) return First[r] + static_cast<int>(at);
+    }
+    if (c >= '1' && c <= '9') return 120 + (c - '1');
+    if (c == '0') return 129;
+    if (c == '-') return 130;
+    if (c == '=') return 131;
+    return 0;
+}
+
+std::vector<int> Numbers(std::string_view params) {
+    std::vector<int> out{0};
+    for (char c : params) {
+        if (c == ';') {
+            out.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            out.back() = std::min(out.back() * 10 + (c - '0'), 9999);
+        }
+    }
+    return out;
+}
+
+// The key of a finished control sequence ESC [ params final; empty when
+// the sequence is none the program knows.
+std::string CsiKey(std::string_view params, unsigned char final) {
+    if (!params.empty() && (params[0] < '0' || params[0] > ';')) return {};  // private
+    const std::vector<int> n = Numbers(params);
+    const int first = n[0];
+    const int modifier = n.size() > 1 ? n[1] : 1;
+    switch (final) {
+        case 'A': return WithModifier(Up, modifier);
+        case 'B': return WithModifier(Down, modifier);
+        case 'C': return WithModifier(Right, modifier);
+        case 'D': return WithModifier(Left, modifier);
+        case 'H': return WithModifier(Home, modifier);
+        case 'F': return WithModifier(End, modifier);
+        case 'Z': return Extended(15);  // Shift+Tab
+        case 'P': case 'Q': case 'R': case 'S':
+            return WithModifier(FunctionKey(final - 'P' + 1), modifier);
+        case '~':
+            switch (first) {
+                case 1: case 7: return WithModifier(Home, modifier);
+                case 2: return WithModifier(Ins, modifier);
+                case 3: return WithModifier(Del, modifier);
+                case 4: case 8: return WithModifier(End, modifier);
+                case 5: return WithModifier(PgUp, modifier);
+                case 6: return WithModifier(PgDn, modifier);
+                case 11: case 12: case 13: case 14: case 15:
+                    return WithModifier(FunctionKey(first - 10), modifier);
+                case 17: case 18: case 19: case 20: case 21:
+                    return WithModifier(FunctionKey(first - 11), modifier);
+                case 23: case 24: return WithModifier(FunctionKey(first - 12), modifier);
+            }
+            return {};
+    }
+    return {};
+}
+
+// The key of ESC O params final (cursor and F1-F4 keys in application mode).
+std::string Ss3Key(std::string_view params, unsigned char final) {
+    const int modifier = Numbers(params).back();
+    switch (final) {
+        case 'A': return WithModifier(Up, modifier);
+        case 'B': return WithModifier(Down, modifier);
+        case 'C': return WithModifier(Right, modifier);
+        case 'D': return WithModifier(Left, modifier);
+        case 'H': return WithModifier(Home, modifier);
+        case 'F': return WithModifier(End, modifier);
+        case 'P': case 'Q': case 'R': case 'S':
+            return WithModifier(FunctionKey(final - 'P' + 1), modifier);
+    }
+    return {};
+}
+
+// Byte i came soon enough after byte i-1 to belong to the same key.
+bool Joined(Bytes in, size_t i) { return in[i].at < in[i - 1].at + EscapeWait; }
+// No further byte of this key can come any more.
+bool Settled(Bytes in, Seconds now) { return now >= in.back().at + EscapeWait; }
+
+constexpr size_t LongestSequence = 32;
+
+const KeyDecoding Wait{};
+const KeyDecoding LoneEsc{1, "\x1b"};
+
+// ESC [ ...: a control sequence. An ESC [ that ends too early is the Esc key
+// followed by "["; longer broken sequences are dropped.
+KeyDecoding ControlSequence(Bytes in, Seconds now) {
+    auto broken = [](size_t used) { return used == 2 ? LoneEsc : KeyDecoding{used, {}}; };
+    size_t i = 2;
+    if (i < in.size() && in[i].byte == '[' && Joined(in, i)) {  // Linux console F1-F5
+        if (i + 1 == in.size()) return Settled(in, now) ? KeyDecoding{3, {}} : Wait;
+        const unsigned char c = in[i + 1].byte;
+        if (!Joined(in, i + 1)) return {3, {}};
+        return {4, c >= 'A' && c <= 'E' ? Extended(FunctionKey(c - 'A' + 1).plain) : ""};
+    }
+    std::string params;
+    bool intermediate = false;
+    for (; i < in.size() && i < LongestSequence; ++i) {
+        if (!Joined(in, i)) return broken(i);
+        const unsigned char c = in[i].byte;
+        if (c >= 0x30 && c <= 0x3F && !intermediate) {
+            params.push_back(static_cast<char>(c));
+        } else if (c >= 0x20 && c <= 0x2F) {
+            intermediate = true;
+        } else if (c >= 0x40 && c <= 0x7E) {
+            return {i + 1, intermediate ? "" : CsiKey(params, c)};
+        } else {
+            return broken(i);  // a byte that cannot be part of it starts anew
+        }
+    }
+    if (i == LongestSequence) return {i, {}};
+    return Settled(in, now) ? broken(i) : Wait;
+}
+
+// ESC O ...: a key in application mode. ESC O with nothing after it is Alt+O.
+KeyDecoding ApplicationKey(Bytes in, Seconds now) {
+    const KeyDecoding altO{2, Extended(AltScanCode('O'))};
+    auto broken = [&](size_t used) { return used == 2 ? altO : KeyDecoding{used, {}}; };
+    std::string params;
+    size_t i = 2;
+    for (; i < in.size() && i < LongestSequence; ++i) {
+        if (!Joined(in, i)) return broken(i);
+        const unsigned char c = in[i].byte;
+        if (c >= 0x30 && c <= 0x3F) {
+            params.push_back(static_cast<char>(c));
+        } else if (c >= 0x40 && c <= 0x7E) {
+            return {i + 1, Ss3Key(params, c)};
+        } else {
+            return broken(i);
+        }
+    }
+    if (i == LongestSequence) return {i, {}};
+    return Settled(in, now) ? broken(i) : Wait;
+}
+
+KeyDecoding Escape(Bytes in, Seconds now) {
+    if (in.size() == 1) return Settled(in, now) ? LoneEsc : Wait;
+    if (!Joined(in, 1)) return LoneEsc;
+    const unsigned char c = in[1].byte;
+    if (c == '[') return ControlSequence(in, now);
+    if (c == 'O') return ApplicationKey(in, now);
+    if (const int scan = AltScanCode(c)) return {2, Extended(scan)};
+    return LoneEsc;  // Esc, and the next byte is a key of its own
+}
+
+KeyDecoding Utf8Character(Bytes in, Seconds now) {
+    const unsigned char lead = in[0].byte;
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return {1, {}};
+    char32_t c = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if (i == in.size()) return Settled(in, now) ? KeyDecoding{i, {}} : Wait;
+        if ((in[i].byte & 0xC0) != 0x80) return {i, {}};
+        c = (c << 6) | (in[i].byte & 0x3F);
+    }
+    constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const int b = c < Least[length] ? -1 : Cp437FromUnicode(c);
+    return {length, b >= 0x80 ? std::string(1, static_cast<char>(b)) : ""};
+}
+
+}  // namespace
+
+KeyDecoding DecodeKey(std::span<const TimedByte> in, Seconds now) {
+    if (in.empty()) return Wait;
+    const unsigned char b = in[0].byte;
+    if (b == 0x1B) return Escape(in, now);
+    if (b == 0x7F || b == 0x08) return {1, "\b"};  // Backspace either way
+    if (b == 0x00) return {1, Extended(3)};        // Ctrl+@ as on the PC
+    if (b < 0x80) return {1, std::string(1, static_cast<char>(b))};
+    return Utf8Character(in, now);
+}
+
+void KeyDecoder::Feed(std::string_view bytes, Seconds at) {
+    for (char c : bytes) bytes_.push_back({static_cast<unsigned char>(c), at});
+}
+
+bool KeyDecoder::Settle(Seconds now, KeyDecoding& front) {
+    for (;;) {
+        front = DecodeKey(bytes_, now);
+        if (front.used == 0) return false;
+        if (!front.key.empty()) return true;
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(front.used));
+    }
+}
+
+std::string KeyDecoder::Next(Seconds now) {
+    KeyDecoding front;
+    if (!Settle(now, front)) return {};
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(front.used));
+    return front.key;
+}
+
+bool KeyDecoder::HasKey(Seconds now) {
+    KeyDecoding front;
+    return Settle(now, front);
+}
+
+Seconds KeyDecoder::Deadline() const {
+    return bytes_.empty() ? -1 : bytes_.back().at + EscapeWait;
+}
+
+bool KeyDecoder::TakeLine(std::string& line, bool atEnd) {
+    auto end = std::find_if(bytes_.begin(), bytes_.end(),
+                            [](const TimedByte& b) { return b.byte == '\n'; });
+    if (end == bytes_.end() && (!atEnd || bytes_.empty())) return false;
+    line.clear();
+    for (auto it = bytes_.begin(); it != end; ++it) line.push_back(static_cast<char>(it->byte));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    bytes_.erase(bytes_.begin(), end == bytes_.end() ? end : end + 1);
+    return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,59 @@
+// Turns the bytes a terminal sends for key presses into the program's key
+// texts: one character, or character 0 and the PC keyboard's scan code.
+// Decoding depends only on the bytes and the times they arrived, so it can
+// be tested without a terminal.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/devices.h"
+
+namespace tw {
+
+// How long the bytes of one key may be apart: an Esc with nothing after it
+// for this long is the Esc key itself; Esc followed sooner by a letter is
+// Alt with that letter.
+constexpr Seconds EscapeWait = 0.050;
+
+struct TimedByte {
+    unsigned char byte;
+    Seconds at;  // when it arrived
+};
+
+struct KeyDecoding {
+    std::size_t used = 0;  // bytes taken from the front; 0: wait for more bytes
+    std::string key;       // empty when the bytes taken make no key
+};
+
+// Decodes the key at the front of `input`, judged at time `now`.
+KeyDecoding DecodeKey(std::span<const TimedByte> input, Seconds now);
+
+// The bytes read so far and not yet taken as keys.
+class KeyDecoder {
+public:
+    void Feed(std::string_view bytes, Seconds at);
+    // Takes the next key, or returns empty when none is complete at `now`.
+    std::string Next(Seconds now);
+    // Whether Next would give a key now (drops bytes that make no key).
+    bool HasKey(Seconds now);
+    // When waiting bytes settle by time alone (a lone Esc, say); negative
+    // when nothing waits for time.
+    Seconds Deadline() const;
+    // For redirected input: takes the bytes up to the next line end (LF,
+    // with a CR before it removed), without the line end. With `atEnd` the
+    // rest counts as a last line. False when no whole line is there.
+    bool TakeLine(std::string& line, bool atEnd);
+    bool Empty() const { return bytes_.empty(); }
+    void Clear() { bytes_.clear(); }
+
+private:
+    // Drops bytes that make no key; true when a key is complete.
+    bool Settle(Seconds now, KeyDecoding& front);
+    std::vector<TimedByte> bytes_;
+};
+
+}  // namespace tw

@@ -1,0 +1,26 @@
+#include "console/steady_clock.h"
+
+#include <time.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+namespace tw {
+
+// std::chrono::steady_clock is CLOCK_MONOTONIC here, so sleeping on that
+// clock with an absolute time lands exactly on Now()'s time base.
+Seconds SteadyClock::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SteadyClock::SleepUntil(Seconds when) {
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(std::floor(when));
+    at.tv_nsec = static_cast<long>((when - std::floor(when)) * 1e9);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+}  // namespace tw

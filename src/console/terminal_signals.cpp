@@ -1,0 +1,127 @@
+#include "console/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <initializer_list>
+#include <cstring>
+
+namespace tw {
+namespace {
+
+constexpr int HeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t resized = 0;
+
+// What a crash restores; filled in before the handlers are installed.
+int crashInputFd = -1;
+termios crashModes;
+int crashOutputFd = -1;
+char crashBytes[256];
+size_t crashByteCount = 0;
+
+sigset_t held;
+sigset_t whileWaiting;  // the mask inside WaitForEvents
+
+void NoteSignal(int sig) {
+    if (sig == SIGWINCH) {
+        resized = 1;
+    } else if (stopSignal == 0) {
+        stopSignal = sig;
+    }
+}
+
+void RestoreAfterCrash(int sig) {
+    if (crashInputFd >= 0) tcsetattr(crashInputFd, TCSANOW, &crashModes);
+    if (crashOutputFd >= 0 && crashByteCount > 0) {
+        ssize_t ignored = write(crashOutputFd, crashBytes, crashByteCount);
+        (void)ignored;
+    }
+    // The handler was installed to reset itself: raising again ends the
+    // process the way the signal would have.
+    raise(sig);
+}
+
+sigset_t Mask(std::initializer_list<int> signals) {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : signals) sigaddset(&s, sig);
+    return s;
+}
+
+}  // namespace
+
+void SetCrashReset(int outputFd, std::string_view bytes) {
+    crashByteCount = 0;
+    crashOutputFd = outputFd;
+    std::memcpy(crashBytes, bytes.data(), std::min(bytes.size(), sizeof crashBytes));
+    crashByteCount = std::min(bytes.size(), sizeof crashBytes);
+}
+
+void InstallTerminalSignals(int inputFd, const termios* modes) {
+    crashInputFd = modes ? inputFd : -1;
+    if (modes) crashModes = *modes;
+
+    sigemptyset(&held);
+    for (int sig : HeldSignals) sigaddset(&held, sig);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &held, &before);
+    whileWaiting = before;
+    for (int sig : HeldSignals) sigdelset(&whileWaiting, sig);
+
+    struct sigaction note {};
+    note.sa_handler = NoteSignal;
+    sigemptyset(&note.sa_mask);
+    for (int sig : HeldSignals) sigaction(sig, &note, nullptr);
+
+    struct sigaction crash {};
+    crash.sa_handler = RestoreAfterCrash;
+    crash.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&crash.sa_mask);
+    for (int sig : CrashSignals) sigaction(sig, &crash, nullptr);
+
+    // Writing to a closed output must not end the program before the
+    // terminal is put back.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void RemoveTerminalSignals() {
+    for (int sig : HeldSignals) signal(sig, SIG_DFL);
+    for (int sig : CrashSignals) signal(sig, SIG_DFL);
+}
+
+int StopSignalSeen() { return stopSignal; }
+
+bool TakeResize() {
+    if (!resized) return false;
+    resized = 0;
+    return true;
+}
+
+int WaitForEvents(pollfd* fds, nfds_t count, Seconds timeout) {
+    timespec ts{};
+    timespec* limit = nullptr;
+    if (timeout >= 0) {
+        // Round up, so that a wait never ends just before its deadline.
+        const double ms = std::ceil(timeout * 1000.0);
+        ts.tv_sec = static_cast<time_t>(ms / 1000);
+        ts.tv_nsec = static_cast<long>(std::fmod(ms, 1000.0) * 1e6);
+        limit = &ts;
+    }
+    return ppoll(fds, count, limit, &whileWaiting);
+}
+
+[[noreturn]] void RaiseWithDefaultAction(int sig) {
+    signal(sig, SIG_DFL);
+    const sigset_t only = Mask({sig});
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // a signal whose default is to be ignored
+}
+
+}  // namespace tw

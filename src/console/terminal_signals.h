@@ -1,0 +1,37 @@
+// Signals while the program owns the terminal. Terminating signals from
+// outside (SIGTERM, SIGHUP, SIGINT) and window size changes are held back
+// and delivered only inside WaitForEvents, where their handlers just note
+// them; the waiting code then acts on the notes. A crash signal puts the
+// terminal's modes back with async-signal-safe calls and is raised again.
+#pragma once
+
+#include <poll.h>
+#include <termios.h>
+
+#include <string_view>
+
+#include "console/devices.h"
+
+namespace tw {
+
+// Installs the handlers. A crash puts `modes` (when not null) back on
+// `inputFd`.
+void InstallTerminalSignals(int inputFd, const termios* modes);
+// Bytes a crash then writes to `outputFd`: attributes and cursor back to normal.
+void SetCrashReset(int outputFd, std::string_view bytes);
+// Puts the default handlers back; held signals stay held.
+void RemoveTerminalSignals();
+
+// The terminating signal that arrived, or 0.
+int StopSignalSeen();
+// Whether the window size changed since the last call.
+bool TakeResize();
+
+// poll() with the held signals let through; a negative timeout waits for
+// ever. Returns poll's result (-1 with EINTR after a signal).
+int WaitForEvents(pollfd* fds, nfds_t count, Seconds timeout);
+
+// Ends the process by `signal` with its default action.
+[[noreturn]] void RaiseWithDefaultAction(int signal);
+
+}  // namespace tw

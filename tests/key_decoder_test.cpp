@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace tw {
+namespace {
+
+std::string Ext(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+
+struct Chunk {
+    std::string bytes;
+    Seconds at;
+};
+
+// Every key the decoder gives for the chunks when asked at `now`.
+std::vector<std::string> Keys(const std::vector<Chunk>& chunks, Seconds now) {
+    KeyDecoder d;
+    for (const Chunk& c : chunks) d.Feed(c.bytes, c.at);
+    std::vector<std::string> keys;
+    for (std::string k = d.Next(now); !k.empty(); k = d.Next(now)) keys.push_back(k);
+    return keys;
+}
+
+using KeyList = std::vector<std::string>;
+
+TEST(KeyDecoder, WholeSequencesGiveTheirKeys) {
+    struct Case {
+        const char* bytes;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"a", "a"}, {"Q", "Q"}, {"\r", "\r"}, {"\t", "\t"}, {"\x7f", "\b"}, {"\x08", "\b"},
+        {"\x03", "\x03"}, {"\x1a", "\x1a"}, {"\x13", "\x13"}, {"\x11", "\x11"}, {"\x1c", "\x1c"},
+        {"\x1b[A", Ext(72)}, {"\x1b[B", Ext(80)}, {"\x1b[D", Ext(75)}, {"\x1b[C", Ext(77)},
+        {"\x1bOA", Ext(72)}, {"\x1b[5~", Ext(73)}, {"\x1b[6~", Ext(81)},
+        {"\x1b[1~", Ext(71)}, {"\x1b[4~", Ext(79)}, {"\x1b[H", Ext(71)}, {"\x1b[F", Ext(79)},
+        {"\x1bOH", Ext(71)}, {"\x1bOF", Ext(79)}, {"\x1b[7~", Ext(71)}, {"\x1b[8~", Ext(79)},
+        {"\x1b[2~", Ext(82)}, {"\x1b[3~", Ext(83)},
+        {"\x1bOP", Ext(59)}, {"\x1bOS", Ext(62)}, {"\x1b[[A", Ext(59)}, {"\x1b[[E", Ext(63)},
+        {"\x1b[15~", Ext(63)}, {"\x1b[17~", Ext(64)}, {"\x1b[21~", Ext(68)},
+        {"\x1b[23~", Ext(133)}, {"\x1b[24~", Ext(134)},
+        {"\x1b[1;5D", Ext(115)}, {"\x1b[1;5C", Ext(116)}, {"\x1b[1;5F", Ext(117)},
+        {"\x1b[4;5~", Ext(117)}, {"\x1b[6;5~", Ext(118)}, {"\x1b[1;5H", Ext(119)},
+        {"\x1b[1;5P", Ext(94)}, {"\x1b[Z", Ext(15)},
+        {"\x1b[1;2A", Ext(72)},   // Shift alone changes nothing on the arrows
+        {"\x1b[1;3A", Ext(152)},  // Alt+Up
+        {"\x1b[1;2P", Ext(84)},   // Shift+F1
+        {"\x1bx", Ext(45)}, {"\x1b" "E", Ext(18)}, {"\x1bq", Ext(16)}, {"\x1bm", Ext(50)},
+        {"\x1b" "1", Ext(120)}, {"\x1b" "0", Ext(129)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Keys({{c.bytes, 1.0}}, 1.0), KeyList{c.key}) << c.bytes;
+    EXPECT_EQ(Keys({{std::string("\0", 1), 1.0}}, 1.0), KeyList{Ext(3)});  // Ctrl+@
+}
+
+TEST(KeyDecoder, Utf8BecomesCodePage437AndTheRestIsDropped) {
+    EXPECT_EQ(Keys({{"\xC3\xA9", 1.0}}, 1.0), KeyList{"\x82"});            // é
+    EXPECT_EQ(Keys({{"\xC3\x9F", 1.0}}, 1.0), KeyList{"\xE1"});            // ß
+    EXPECT_EQ(Keys({{"\xE2\x95\x94", 1.0}}, 1.0), KeyList{"\xC9"});        // ╔
+    EXPECT_EQ(Keys({{"a\xE2\x82\xAC" "b", 1.0}}, 1.0), (KeyList{"a", "b"}));  // € has no byte
+    EXPECT_EQ(Keys({{"\xC2\xA7", 1.0}}, 1.0), KeyList{});  // §: only a picture of a control code
+    EXPECT_EQ(Keys({{"\xC0\xAF" "c", 1.0}}, 1.0), KeyList{"c"});  // overlong form
+    EXPECT_EQ(Keys({{"\xA9" "d", 1.0}}, 1.0), KeyList{"d"});      // stray continuation byte
+}
+
+TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
+    EXPECT_EQ(Keys({{"\x1b[?1;2cA", 1.0}}, 1.0), KeyList{"A"});
+    EXPECT_EQ(Keys({{"\x1b[200~x", 1.0}}, 1.0), KeyList{"x"});
+    EXPECT_EQ(Keys({{"\x1b[1 qy", 1.0}}, 1.0), KeyList{"y"});
+}
+
+TEST(KeyDecoder, LoneEscComesAfterItsWait) {
+    EXPECT_EQ(Keys({{"\x1b", 1.0}}, 1.049), KeyList{});
+    EXPECT_EQ(Keys({{"\x1b", 1.0}}, 1.0 + EscapeWait), KeyList{"\x1b"});
+    // Esc followed soon by a letter is Alt with it; late, it is Esc and the letter.
+    EXPECT_EQ(Keys({{"\x1b", 1.0}, {"x", 1.02}}, 1.02), KeyList{Ext(45)});
+    EXPECT_EQ(Keys({{"\x1b", 1.0}, {"x", 1.06}}, 1.06), (KeyList{"\x1b", "x"}));
+    EXPECT_EQ(Keys({{"\x1b\x1b", 1.0}}, 1.1), (KeyList{"\x1b", "\x1b"}));
+    EXPECT_EQ(Keys({{"\x1b\x1b[A", 1.0}}, 1.0), (KeyList{"\x1b", Ext(72)}));
+    EXPECT_EQ(Keys({{"\x1b\r", 1.0}}, 1.0), (KeyList{"\x1b", "\r"}));
+}
+
+TEST(KeyDecoder, SplitAndIncompleteSequences) {
+    // Pieces that come close together make one key.
+    EXPECT_EQ(Keys({{"\x1b", 1.0}, {"[", 1.01}, {"1;5", 1.02}, {"D", 1.03}}, 1.03),
+              KeyList{Ext(115)});
+    EXPECT_EQ(Keys({{"\xE2", 1.0}, {"\x95", 1.01}, {"\x94", 1.02}}, 1.02), KeyList{"\xC9"});
+    // Unfinished: nothing yet while the rest may still come.
+    EXPECT_EQ(Keys({{"\x1b[1;5", 1.0}}, 1.03), KeyList{});
+    EXPECT_EQ(Keys({{"\xE2\x95", 1.0}}, 1.03), KeyList{});
+    // Given up after the wait: ESC [ is Esc and "[", ESC O is Alt+O, longer
+    // pieces and broken characters are dropped; what follows is read anew.
+    EXPECT_EQ(Keys({{"\x1b[", 1.0}}, 1.1), (KeyList{"\x1b", "["}));
+    EXPECT_EQ(Keys({{"\x1bO", 1.0}}, 1.1), KeyList{Ext(24)});
+    EXPECT_EQ(Keys({{"\x1b[1;5", 1.0}, {"a", 1.2}}, 1.2), KeyList{"a"});
+    EXPECT_EQ(Keys({{"\xE2\x95", 1.0}, {"b", 1.2}}, 1.2), KeyList{"b"});
+    EXPECT_EQ(Keys({{"\x1b[", 1.0}, {"A", 1.2}}, 1.2), (KeyList{"\x1b", "[", "A"}));
+}
+
+TEST(KeyDecoder, WaitingBytesAndTheirDeadline) {
+    KeyDecoder d;
+    EXPECT_LT(d.Deadline(), 0);
+    d.Feed("\x1b", 5.0);
+    EXPECT_FALSE(d.HasKey(5.01));
+    EXPECT_DOUBLE_EQ(d.Deadline(), 5.0 + EscapeWait);
+    EXPECT_TRUE(d.HasKey(5.0 + EscapeWait));
+    EXPECT_TRUE(d.HasKey(5.0 + EscapeWait));  // asking does not take it
+    EXPECT_EQ(d.Next(5.1), "\x1b");
+    EXPECT_TRUE(d.Empty());
+    d.Feed("ab", 6.0);
+    EXPECT_EQ(d.Next(6.0), "a");
+    d.Clear();
+    EXPECT_EQ(d.Next(6.0), "");
+}
+
+TEST(KeyDecoder, LinesOfRedirectedInput) {
+    KeyDecoder d;
+    d.Feed("first\r\nsecond\nlast", 1.0);
+    std::string line;
+    ASSERT_TRUE(d.TakeLine(line, false));
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(d.TakeLine(line, false));
+    EXPECT_EQ(line, "second");
+    EXPECT_FALSE(d.TakeLine(line, false));  // more of it may come
+    ASSERT_TRUE(d.TakeLine(line, true));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(d.TakeLine(line, true));
+}
+
+}  // namespace
+}  // namespace tw
