@@ -3,7 +3,7 @@
 BUILD ?= build
 DEMO_DRIVE := $(BUILD)/demo-drive-c
 
-.PHONY: all deps configure build run test fuzz install package screenshots clean
+.PHONY: all deps configure build run test bench fuzz install package screenshots clean
 
 all: build
 
@@ -24,6 +24,10 @@ $(DEMO_DRIVE):
 
 run: build $(DEMO_DRIVE)
 	./$(BUILD)/tunewright --drive C=$(DEMO_DRIVE)
+
+# Benchmarks (bench/): they print figures and are not part of the tests.
+bench: build
+	cmake --build $(BUILD) --target bench
 
 # The unit tests run a second time built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.

@@ -1,0 +1,121 @@
+"""Figures of the real terminal (a benchmark, not a test).
+
+    python3 bench/terminal_bench.py /path/to/tunewright
+
+Runs the program on a pseudo-terminal of its own (80x25, TERM=xterm-256color)
+and prints:
+- the CPU time it uses in 5 s of waiting at the main menu (goal: under 1% of
+  one core);
+- the bytes written to the terminal for going back from the sort notice to
+  the main menu, next to the bytes of a full 80x25 repaint of the same menu
+  (forced by a change of the window size).
+"""
+
+import fcntl
+import os
+import pty
+import select
+import struct
+import sys
+import termios
+import time
+
+IDLE_SECONDS = 5.0
+QUIET = 0.3  # no output for this long: the screen is drawn
+
+
+def set_size(fd, rows, cols):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+
+def cpu_seconds(pid):
+    """CPU time of the process so far; schedstat counts in nanoseconds."""
+    try:
+        with open(f"/proc/{pid}/schedstat") as f:
+            return int(f.read().split()[0]) / 1e9
+    except OSError:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class Program:
+    def __init__(self, binary):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            set_size(0, 25, 80)
+            env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+            os.execve(binary, [binary, "--sound", "off"], env)
+        self.output = bytearray()
+
+    def drain(self, quiet=QUIET, limit=10.0):
+        """Reads until the program has been silent for `quiet` seconds."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], quiet)
+            if not ready:
+                return
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.output += data
+        raise SystemExit("the program did not stop drawing")
+
+    def wait_for(self, text, limit=10.0):
+        deadline = time.monotonic() + limit
+        while text.encode() not in self.output:
+            if time.monotonic() > deadline:
+                raise SystemExit(f"the program never showed {text!r}")
+            self.drain(quiet=0.05, limit=limit)
+        self.drain()
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def bytes_for(self, action):
+        before = len(self.output)
+        action()
+        self.drain()
+        return len(self.output) - before
+
+    def finish(self):
+        self.send(b"q")
+        self.wait_for("Press any key to continue...")
+        self.send(b"y")
+        self.drain()
+        _, status = os.waitpid(self.pid, 0)
+        return os.waitstatus_to_exitcode(status)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    p = Program(os.path.abspath(sys.argv[1]))
+    p.wait_for("press any key")
+    p.send(b"x")
+    p.wait_for("Main Menu:")
+
+    cpu_before, wall_before = cpu_seconds(p.pid), time.monotonic()
+    p.drain(quiet=IDLE_SECONDS, limit=IDLE_SECONDS + 5)
+    cpu = cpu_seconds(p.pid) - cpu_before
+    wall = time.monotonic() - wall_before
+
+    p.send(b"s")
+    p.wait_for("Press any key to continue")
+    back = p.bytes_for(lambda: p.send(b"y"))
+    full = p.bytes_for(lambda: set_size(p.fd, 25, 81))
+
+    status = p.finish()
+    print(f"waiting at the main menu: {cpu * 1000:.1f} ms of CPU in {wall:.1f} s "
+          f"({100 * cpu / wall:.2f}% of one core; goal under 1%)")
+    print(f"back to the main menu from the sort notice: {back} bytes")
+    print(f"full 80x25 repaint of the main menu:        {full} bytes")
+    if status != 0:
+        sys.exit(f"the program ended with status {status}")
+
+
+if __name__ == "__main__":
+    main()
