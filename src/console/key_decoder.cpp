@@ -200,7 +200,9 @@ KeyDecoding Utf8Character(Bytes in, Seconds now) {
     char32_t c = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
         if (i == in.size()) return Settled(in, now) ? KeyDecoding{i, {}} : Wait;
-        if ((in[i].byte & 0xC0) != 0x80) return {i, {}};
+        // A byte that came too late belongs to the next key, as it would
+        // had the character been given up on while waiting for it.
+        if ((in[i].byte & 0xC0) != 0x80 || !Joined(in, i)) return {i, {}};
         c = (c << 6) | (in[i].byte & 0x3F);
     }
     constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};

@@ -1,0 +1,103 @@
+// The key decoder fed any terminal input, in groups of bytes that arrive
+// 0 to 150 ms apart: every key it gives is one character or character 0 and
+// a scan code; nothing waits past the decoder's deadline; and taking keys
+// as the bytes arrive gives the same keys as decoding them all afterwards.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "fuzz_check.h"
+
+namespace {
+
+struct Group {
+    tw::Seconds at;
+    std::string bytes;
+};
+
+// Each group: a header byte (low four bits: tens of milliseconds since the
+// group before; high four bits: the group's length less one), then its bytes.
+std::vector<Group> Groups(std::string_view input) {
+    std::vector<Group> groups;
+    int milliseconds = 0;
+    while (!input.empty()) {
+        const unsigned char header = static_cast<unsigned char>(input[0]);
+        input.remove_prefix(1);
+        milliseconds += (header & 0x0F) * 10;
+        const size_t length = std::min<size_t>((header >> 4) + 1, input.size());
+        groups.push_back({1000.0 + milliseconds / 1000.0, std::string(input.substr(0, length))});
+        input.remove_prefix(length);
+    }
+    return groups;
+}
+
+void CheckKey(const std::string& key) {
+    if (key.size() == 1) {
+        FUZZ_REQUIRE(key[0] != '\0');
+    } else {
+        FUZZ_REQUIRE(key.size() == 2 && key[0] == '\0');
+    }
+}
+
+// Takes every key that is complete at `now`.
+void TakeKeys(tw::KeyDecoder& decoder, tw::Seconds now, std::vector<std::string>& keys) {
+    for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now)) {
+        CheckKey(key);
+        keys.push_back(key);
+    }
+}
+
+// Once its deadline has come, the decoder holds no bytes back.
+void TakeTheRest(tw::KeyDecoder& decoder, std::vector<std::string>& keys) {
+    if (decoder.Empty()) return;
+    const tw::Seconds deadline = decoder.Deadline();
+    FUZZ_REQUIRE(deadline >= 0);
+    TakeKeys(decoder, deadline, keys);
+    FUZZ_REQUIRE(decoder.Empty());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<Group> groups =
+        Groups(std::string_view(reinterpret_cast<const char*>(data), size));
+
+    // As the terminal adapter does: feed what arrived, take what is complete,
+    // and look again just before the next bytes come.
+    tw::KeyDecoder live;
+    std::vector<std::string> liveKeys;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        live.Feed(groups[g].bytes, groups[g].at);
+        TakeKeys(live, groups[g].at, liveKeys);
+        if (g + 1 < groups.size() && groups[g + 1].at > groups[g].at)
+            TakeKeys(live, groups[g + 1].at - 1e-6, liveKeys);
+    }
+    TakeTheRest(live, liveKeys);
+
+    tw::KeyDecoder late;
+    for (const Group& group : groups) late.Feed(group.bytes, group.at);
+    std::vector<std::string> lateKeys;
+    TakeTheRest(late, lateKeys);
+    FUZZ_REQUIRE(liveKeys == lateKeys);
+
+    // Redirected input: the lines hold no line feed, and nothing is left.
+    tw::KeyDecoder lines;
+    size_t lineFeeds = 0;
+    for (const Group& group : groups) {
+        lines.Feed(group.bytes, group.at);
+        lineFeeds += std::count(group.bytes.begin(), group.bytes.end(), '\n');
+    }
+    std::string line;
+    size_t taken = 0;
+    while (lines.TakeLine(line, true)) {
+        FUZZ_REQUIRE(line.find('\n') == std::string::npos);
+        ++taken;
+    }
+    FUZZ_REQUIRE(lines.Empty());
+    FUZZ_REQUIRE(taken == lineFeeds || taken == lineFeeds + 1);
+    return 0;
+}
