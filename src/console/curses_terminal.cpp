@@ -118,6 +118,7 @@ struct CursesTerminal::State {
     std::string cursorStyle;       // the terminal's cursor-style sequence, if any
     std::string cursorStyleReset;  // and the one back to its own style
     bool cursorStyleUsed = false;
+    std::string crashReset;  // what a crash writes: attributes and cursor back to normal
     termios inputModes{};
     bool haveInputModes = false;
     KeyDecoder decoder;
@@ -281,6 +282,7 @@ void CursesTerminal::State::Paint() {
         // Blinking underline in overtype, blinking block in insert.
         WriteAll(STDOUT_FILENO,
                  Bytes(tiparm(cursorStyle.c_str(), shape == CursorShape::Underline ? 3 : 1)));
+        if (!cursorStyleUsed) SetCrashReset(STDOUT_FILENO, crashReset + cursorStyleReset);
         cursorStyleUsed = true;
     }
     cursorShown = shape;
@@ -360,9 +362,8 @@ CursesTerminal::CursesTerminal(Clock& clock) : s_(std::make_unique<State>(clock)
     InstallTerminalSignals(STDIN_FILENO, s.haveInputModes ? &s.inputModes : nullptr);
     if (s.outputTty) {
         s.Open();
-        std::string reset = Bytes(Capability("sgr0")) + Bytes(Capability("cnorm"));
-        if (!s.cursorStyleReset.empty()) reset += s.cursorStyleReset;
-        SetCrashReset(STDOUT_FILENO, reset);
+        s.crashReset = Bytes(Capability("sgr0")) + Bytes(Capability("cnorm"));
+        SetCrashReset(STDOUT_FILENO, s.crashReset);
         winsize ws{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
             (ws.ws_row != LINES || ws.ws_col != COLS))

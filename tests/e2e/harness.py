@@ -69,6 +69,22 @@ def dos_colour(palette_index):
     return (i & 8) | ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2)
 
 
+def children_of(pid):
+    """Process ids whose parent is `pid`, from /proc."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        if parent == pid:
+            found.append(int(entry))
+    return sorted(found)
+
+
 class Cell:
     __slots__ = ("ch", "fg", "bg", "bold", "blink")
 
@@ -308,9 +324,9 @@ class Session:
         shell = int(self.tmux("display-message", "-p", "-t", "main", "#{pane_pid}").strip())
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
-            r = subprocess.run(["pgrep", "-P", str(shell)], capture_output=True, text=True)
-            if r.stdout.split():
-                return int(r.stdout.split()[0])
+            children = children_of(shell)
+            if children:
+                return children[0]
             time.sleep(0.02)
         raise AssertionError("the program did not start")
 

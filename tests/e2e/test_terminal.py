@@ -1,0 +1,88 @@
+"""The real terminal around the program: terminals of other sizes, the
+terminal modes after every way out, and output or input that is not a
+terminal."""
+
+import os
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import harness
+from harness import Session
+
+# Runs the program between two snapshots of the terminal's modes.
+MODES_WRAPPER = """#!/bin/sh
+stty -g > modes.before
+"$@"
+status=$?
+stty -g > modes.after
+exit $status
+"""
+
+
+class Terminal(unittest.TestCase):
+    def test_small_terminal_waits_for_a_larger_one_then_shows_the_screen_centred(self):
+        s = Session(args=["--sound", "bell"], width=70, height=20)
+        self.addCleanup(s.close)
+        scr = s.wait_for_text("80x25")
+        self.assertFalse(scr.contains("Tunewright"))
+        s.send("x")  # typed while the notice shows: kept for the welcome screen
+        s.resize(100, 30)
+        s.wait_for_text("Main Menu:")
+        scr = s.wait_settled()
+        self.assertEqual(scr.cols(9, 30, 31), "╔═")  # frame at row 7, column 20 of the screen
+        self.assertEqual(scr.cols(10, 45, 54), "Main Menu:")
+        self.assertEqual({c.bg for c in scr.cells[0]}, {0})  # the border is black, not default
+        self.assertEqual(s.bell_count(), 0)
+
+    def test_terminal_modes_are_restored_on_every_way_out(self):
+        ways = [
+            ("quit", None, 0),
+            ("SIGTERM", signal.SIGTERM, 128 + signal.SIGTERM),
+            ("SIGHUP", signal.SIGHUP, 128 + signal.SIGHUP),
+            ("SIGINT", signal.SIGINT, 128 + signal.SIGINT),
+            ("crash", signal.SIGSEGV, 128 + signal.SIGSEGV),
+        ]
+        for name, sig, want in ways:
+            with self.subTest(name):
+                work = tempfile.mkdtemp(prefix="tw-modes-")
+                self.addCleanup(subprocess.run, ["rm", "-rf", work])
+                wrapper = os.path.join(work, "modes.sh")
+                with open(wrapper, "w") as f:
+                    f.write(MODES_WRAPPER)
+                os.chmod(wrapper, 0o755)
+                s = Session(wrapper, args=[harness.BINARY, "--sound", "off"], cwd=work)
+                self.addCleanup(s.close)
+                s.wait_for_text("press any key")
+                if sig is None:
+                    s.send("xq")
+                    s.wait_for_text("Press any key to continue...")
+                    s.send("y")
+                else:
+                    program = harness.children_of(s.pid())[0]
+                    os.kill(program, sig)
+                self.assertEqual(s.wait_exit(), want)
+                with open(os.path.join(work, "modes.before")) as b, \
+                        open(os.path.join(work, "modes.after")) as a:
+                    self.assertEqual(a.read(), b.read())
+
+    def test_output_that_is_no_terminal_gets_the_last_screen_as_text(self):
+        r = subprocess.run([harness.BINARY, "--sound", "off"], input=b"xqy",
+                           capture_output=True, timeout=10, cwd=tempfile.gettempdir())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.decode("utf-8").split("\n")
+        self.assertEqual(lines[0], "you will receive everything that I write in the next year, "
+                                   "including")
+        self.assertEqual(lines[15], "out there have Timbre Studio? If so, where did you get it?")
+        self.assertNotIn(b"\x1b", r.stdout)
+
+    def test_end_of_input_ends_the_program_as_a_hang_up(self):
+        r = subprocess.run([harness.BINARY, "--sound", "off"], input=b"x",
+                           capture_output=True, timeout=10, cwd=tempfile.gettempdir())
+        self.assertEqual(r.returncode, -signal.SIGHUP)
+        self.assertIn("Main Menu:", r.stdout.decode("utf-8"))
+
+
+if __name__ == "__main__":
+    harness.main()
