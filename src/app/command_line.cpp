@@ -102,7 +102,8 @@ std::string HelpText() {
            "                  only when given\n"
            "  --sound auto|device|bell|off\n"
            "                  what the error tone sounds on: the audio device, the\n"
-           "                  terminal's bell, or nothing (auto: the bell)\n"
+           "                  terminal's bell, or nothing (auto: the device when it\n"
+           "                  opens and the login is not remote, else the bell)\n"
            "  --help          show this help and end\n"
            "  --version       show the version and end\n";
 }

@@ -1,10 +1,21 @@
 #include "app/sound_output.h"
 
+#include <cstdlib>
 #include <utility>
 
+#include "console/alsa_sound.h"
 #include "console/bell_sound.h"
 
 namespace tw {
+namespace {
+
+// Over a remote login the audio device would sound on the other machine.
+bool RemoteLogin() {
+    const char* connection = std::getenv("SSH_CONNECTION");
+    return connection && *connection;
+}
+
+}  // namespace
 
 std::unique_ptr<Sound> OpenSoundOutput(SoundOutput choice, std::function<void()> ringBell,
                                        std::string& why) {
@@ -12,11 +23,15 @@ std::unique_ptr<Sound> OpenSoundOutput(SoundOutput choice, std::function<void()>
         case SoundOutput::Off:
             return std::make_unique<Sound>();  // the base sound makes no sound
         case SoundOutput::Auto:
+            if (!RemoteLogin()) {
+                std::string ignored;
+                if (auto device = AlsaSound::Open(ringBell, ignored)) return device;
+            }
+            return std::make_unique<BellSound>(std::move(ringBell));
         case SoundOutput::Bell:
             return std::make_unique<BellSound>(std::move(ringBell));
         case SoundOutput::Device:
-            why = "no sound device output is available";
-            return nullptr;
+            return AlsaSound::Open(std::move(ringBell), why);
     }
     return nullptr;
 }

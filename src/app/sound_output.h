@@ -12,8 +12,9 @@ namespace tw {
 enum class SoundOutput { Auto, Device, Bell, Off };
 
 // The sound for `choice`: Off is silent, Bell rings `ringBell` once per
-// error tone and line-entry beep, Auto is the bell for now. Null, with the
-// reason in `why`, when the choice cannot be served.
+// error tone and line-entry beep, Device plays on the audio device, Auto is
+// the device when it opens and this is no remote login, else the bell. Null,
+// with the reason in `why`, when the choice cannot be served.
 std::unique_ptr<Sound> OpenSoundOutput(SoundOutput choice, std::function<void()> ringBell,
                                        std::string& why);
 
