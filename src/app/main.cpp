@@ -15,6 +15,7 @@
 #include "console/curses_terminal.h"
 #include "console/steady_clock.h"
 #include "console/terminal_signals.h"
+#include "datafile/emergency_save.h"
 
 int main(int argc, char** argv) {
     tw::CommandLine options;
@@ -60,7 +61,12 @@ int main(int argc, char** argv) {
     } catch (const tw::ProgramExit& e) {
         exit = e;
     }
+    // Ended from outside or by the break key: the changes not saved go to a
+    // file of their own first.
+    tw::EmergencySave saved;
+    if (exit && exit->why != tw::ProgramExit::Why::Stopped) saved = tw::SaveUnsavedChanges();
     terminal->Restore(con.row, con.col);
+    std::cerr << tw::EmergencySaveReport(saved);
     if (exit && exit->why == tw::ProgramExit::Why::Signal)
         tw::RaiseWithDefaultAction(exit->signal);
     if (exit && exit->why == tw::ProgramExit::Why::TerminalGone)

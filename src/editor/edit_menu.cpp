@@ -2,6 +2,7 @@
 
 #include "console/frames.h"
 #include "datafile/data_file.h"
+#include "datafile/emergency_save.h"
 #include "datafile/file_message.h"
 #include "datafile/selection_entries.h"
 #include "editor/editing_run.h"
@@ -51,6 +52,7 @@ void AcceptDataFile(Console& con, EditingRun& run) {
         return;
     }
     run.table = loaded;
+    WatchEditedTable(run.table, result.hostPath);
     if (result.truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
     ClearScreen(con);
@@ -62,6 +64,7 @@ void AcceptDataFile(Console& con, EditingRun& run) {
 
 void EditDataFile(Console& con, const DriveMap& drives) {
     EditingRun run;
+    EditedTableScope watch;  // after the run, so that it ends first
     run.drives = &drives;
     for (;;) {
         DrawEditMenu(con, run);

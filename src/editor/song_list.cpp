@@ -5,6 +5,7 @@
 
 #include "console/frames.h"
 #include "datafile/data_file.h"
+#include "datafile/emergency_save.h"
 #include "datafile/file_message.h"
 #include "editor/add_song.h"
 #include "editor/delete_song.h"
@@ -106,7 +107,10 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
 // S: writes the table; a failure is shown, and the list stays as it was.
 ListRedraw Save(Console& con, const EditingRun& run) {
     const int error = SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
-    if (error == 0) return ListRedraw::Legend;
+    if (error == 0) {
+        MarkEditedTableSaved(run.table);
+        return ListRedraw::Legend;
+    }
     ShowFileMessage(con, ErrorMessage(error));
     return ListRedraw::Frame;
 }
