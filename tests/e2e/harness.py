@@ -7,7 +7,9 @@ The program starts only after the output capture (for counting bells) is set up.
 
     from harness import Session, KEYS
 
-    with Session(binary, args=["--drive", "D=/tmp"]) as s:   # cwd: s.tmp (drive C:)
+    with Session(binary, args=["--drive", "D=/tmp"]) as s:   # cwd: s.tmp (drive C:);
+                                               # env={...} adds to the pane's environment
+                                               # (TERM stays tmux's own, tmux-256color)
         s.wait_for_text("press any key")       # polls the screen, bounded
         s.send("x")                            # literal text (UTF-8), as typed
         s.send_keys("Up", "Enter")             # named keys from KEYS
@@ -195,6 +197,9 @@ def parse_capture(text, width, height):
             if m:
                 apply(m.group(1))
                 pos = m.end()
+                continue
+            if line[pos] in "\x0e\x0f":  # shifts to and from the line-drawing set
+                pos += 1
                 continue
             if line[pos] == "\x1b":  # some other sequence: skip it whole
                 m = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b.").match(line, pos)
