@@ -37,14 +37,14 @@ constexpr int WriteRetries = 8;
 constexpr int BeepFrequency = 800;
 constexpr double BeepSeconds = 0.1;
 
-using SteadyClock = std::chrono::steady_clock;
+using MonotonicClock = std::chrono::steady_clock;
 
 double Now() {
-    return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(MonotonicClock::now().time_since_epoch()).count();
 }
 
-SteadyClock::time_point TimePoint(double seconds) {
-    return SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(
+MonotonicClock::time_point TimePoint(double seconds) {
+    return MonotonicClock::time_point(std::chrono::duration_cast<MonotonicClock::duration>(
         std::chrono::duration<double>(seconds)));
 }
 
@@ -71,11 +71,12 @@ int Configure(snd_pcm_t* pcm, unsigned& rate) {
         (err = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16)) < 0 ||
         (err = snd_pcm_hw_params_set_channels(pcm, hw, 1)) < 0 ||
         (err = snd_pcm_hw_params_set_rate_resample(pcm, hw, 1)) < 0 ||
-        (err = snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr)) < 0 ||
-        (err = snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer, nullptr)) < 0 ||
-        (err = snd_pcm_hw_params_set_period_time_near(pcm, hw, &period, nullptr)) < 0 ||
-        (err = snd_pcm_hw_params(pcm, hw)) < 0)
+        (err = snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr)) < 0)
         return err;
+    // Sizes the device cannot meet are left to its own choice.
+    snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer, nullptr);
+    snd_pcm_hw_params_set_period_time_near(pcm, hw, &period, nullptr);
+    if ((err = snd_pcm_hw_params(pcm, hw)) < 0) return err;
     snd_pcm_uframes_t periodFrames = 0;
     snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr);
     snd_pcm_sw_params_t* sw;

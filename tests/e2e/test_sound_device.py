@@ -93,11 +93,15 @@ class ErrorToneOnTheDevice(unittest.TestCase):
     def played(self, *keys, args=("--sound", "device"), env=None):
         """Notes recorded while the main menu gets `keys` and Q ends the
         program; also the bells it rang."""
+        return self.recorded(lambda s: s.send_hex(b"".join(harness.KEYS[k] for k in keys)),
+                             args, env)
+
+    def recorded(self, at_main_menu, args=("--sound", "device"), env=None):
         with Session(args=list(args), env={**self.env, **(env or {})}) as s:
             s.wait_for_text("press any key")
             s.send("x")
             s.wait_for_text("Main Menu:")
-            s.send_hex(b"".join(harness.KEYS[k] for k in keys))
+            at_main_menu(s)
             s.send("q")
             s.wait_for_text("Press any key to continue...")
             s.send("x")
@@ -124,6 +128,22 @@ class ErrorToneOnTheDevice(unittest.TestCase):
     def test_two_error_tones_in_quick_succession_play_four_whole_notes_in_order(self):
         got, _ = self.played("Up", "Down")
         self.assertNotes(got, ERROR_TONE * 2)
+
+    def test_keys_a_line_entry_refuses_at_once_give_one_short_beep(self):
+        def refuse_three_keys(s):
+            s.send("e")
+            s.wait_for_text("Edit Menu")
+            s.send("p")
+            s.wait_for_text("Type Path:? ")
+            s.send_hex(harness.KEYS["Up"] * 3)
+            s.send("c:\\ondix\r")
+            s.wait_for(lambda scr: not scr.contains("Type Path:"), what="the edit menu again")
+            s.send("r")
+            s.wait_for_text("Main Menu:")
+
+        got, bells = self.recorded(refuse_three_keys)
+        self.assertNotes(got, [(1000 / 800 / 2, 100.0)])  # 800 Hz for a tenth of a second
+        self.assertEqual(bells, 0)
 
     def test_auto_plays_on_the_device_but_over_a_remote_login_rings_the_bell(self):
         cases = [("", ERROR_TONE, 0), ("192.0.2.1 50000 192.0.2.2 22", [], 1)]
