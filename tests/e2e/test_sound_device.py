@@ -164,7 +164,9 @@ class DeviceFailsLater(unittest.TestCase):
         work = tempfile.mkdtemp(prefix="tw-sound-")
         wav = os.path.join(work, "out.wav")
         env = {"ALSA_CONFIG_PATH": file_device_config(work, wav),
-               "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_FAIL": "1"}
+               "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_FAIL": "1",
+               # a sanitized build wants its runtime loaded first otherwise
+               "ASAN_OPTIONS": "verify_asan_link_order=0"}
         with Session(args=["--sound", "device"], env=env) as s:
             s.wait_for_text("press any key")
             s.send("x")
