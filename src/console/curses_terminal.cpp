@@ -155,6 +155,7 @@ void CursesTerminal::State::Open() {
     raw();
     noecho();
     nonl();
+    typeahead(-1);  // never break off an update for waiting keys: it would stay half done
     leaveok(stdscr, TRUE);
     curs_set(0);
     // No alternate screen: the last screen is to stay after the end. Curses
