@@ -25,8 +25,11 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     std::string error;
     ASSERT_TRUE(ParseCommandLine({}, cl, error));
     EXPECT_EQ(cl.drives.hostDir['C' - 'A'], fs::current_path().string());
-    for (int i = 0; i < 26; ++i)
-        if (i != 'C' - 'A') EXPECT_TRUE(cl.drives.hostDir[i].empty()) << char('A' + i);
+    for (int i = 0; i < 26; ++i) {
+        if (i != 'C' - 'A') {
+            EXPECT_TRUE(cl.drives.hostDir[i].empty()) << char('A' + i);
+        }
+    }
     EXPECT_EQ(cl.sound, SoundOutput::Auto);
 
     const std::string dir = d.path.string();

@@ -12,7 +12,9 @@ TEST(Cp437, EveryByteHasAPrintablePicture) {
     for (int b = 0; b < 256; ++b) {
         const char32_t c = Cp437Picture(static_cast<unsigned char>(b));
         EXPECT_TRUE(c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) << b;
-        if (b != 0) EXPECT_TRUE(seen.insert(c).second) << b;  // 0 shows as a blank
+        if (b != 0) {
+            EXPECT_TRUE(seen.insert(c).second) << b;  // 0 shows as a blank
+        }
         const char standIn = AsciiStandIn(static_cast<unsigned char>(b));
         EXPECT_TRUE(standIn >= 0x20 && standIn < 0x7F) << b;
     }
