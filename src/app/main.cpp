@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before the sound starts its thread, so that signals from outside reach
+    // only the terminal's wait for a key.
+    tw::HoldTerminalSignals();
     std::unique_ptr<tw::CursesTerminal> terminal;
     std::string why;
     std::unique_ptr<tw::Sound> sound = tw::OpenSoundOutput(

@@ -25,7 +25,6 @@ int crashOutputFd = -1;
 char crashBytes[256];
 size_t crashByteCount = 0;
 
-sigset_t held;
 sigset_t whileWaiting;  // the mask inside WaitForEvents
 
 void NoteSignal(int sig) {
@@ -56,6 +55,16 @@ sigset_t Mask(std::initializer_list<int> signals) {
 
 }  // namespace
 
+void HoldTerminalSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : HeldSignals) sigaddset(&held, sig);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    whileWaiting = before;
+    for (int sig : HeldSignals) sigdelset(&whileWaiting, sig);
+}
+
 void SetCrashReset(int outputFd, std::string_view bytes) {
     crashByteCount = 0;
     crashOutputFd = outputFd;
@@ -67,12 +76,7 @@ void InstallTerminalSignals(int inputFd, const termios* modes) {
     crashInputFd = modes ? inputFd : -1;
     if (modes) crashModes = *modes;
 
-    sigemptyset(&held);
-    for (int sig : HeldSignals) sigaddset(&held, sig);
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &held, &before);
-    whileWaiting = before;
-    for (int sig : HeldSignals) sigdelset(&whileWaiting, sig);
+    HoldTerminalSignals();
 
     struct sigaction note {};
     note.sa_handler = NoteSignal;

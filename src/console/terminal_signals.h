@@ -14,6 +14,11 @@
 
 namespace tw {
 
+// Holds the terminating signals and window size changes back from now on,
+// for every thread started afterwards too, so that only WaitForEvents
+// receives them. InstallTerminalSignals does this as well; a program that
+// starts threads before it takes over the terminal calls this first.
+void HoldTerminalSignals();
 // Installs the handlers. A crash puts `modes` (when not null) back on
 // `inputFd`.
 void InstallTerminalSignals(int inputFd, const termios* modes);
