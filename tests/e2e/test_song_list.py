@@ -30,7 +30,7 @@ class SongListTest(unittest.TestCase):
         return s.wait_for_text("Return to the edit menu")
 
     def start(self):
-        s = Session(args=["--drive", "C=."], start=False)  # the drive is its working directory
+        s = Session(args=["--drive", "C=.", "--sound", "bell"], start=False)  # the drive is its working directory
         self.addCleanup(s.close)
         os.makedirs(os.path.join(s.tmp, "ONDIX"))
         self.data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
