@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "datafile/data_file.h"
+#include "datafile/safe_write.h"
 
 namespace tw {
 namespace {
@@ -36,16 +37,6 @@ std::string HomeDirectory() {
     if (home && *home) return home;
     const passwd* user = getpwuid(geteuid());
     return user && user->pw_dir ? user->pw_dir : "";
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // Writes `bytes` to the first free name of `base` + ".save", ".save.1", ...

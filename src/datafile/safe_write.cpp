@@ -43,16 +43,6 @@ bool FollowLinks(std::string& path, int& error) {
     return false;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // Creates a new, empty temporary file in `dir`; returns its descriptor.
 int CreateTemporary(const std::string& dir, std::string& tempPath) {
     static unsigned counter = 0;
@@ -75,6 +65,16 @@ void SyncDirectory(const std::string& dir) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
 
 int ReplaceFileContent(const std::string& hostPath, std::string_view bytes) {
     std::string target = hostPath;

@@ -15,4 +15,8 @@ namespace tw {
 // Returns 0 or an error number.
 int ReplaceFileContent(const std::string& hostPath, std::string_view bytes);
 
+// Writes all of `bytes` to `fd`, going on after interrupted and short
+// writes. False with errno set when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
+
 }  // namespace tw
