@@ -1,0 +1,112 @@
+// Figures of the data-file reader and writer on a temporary drive: loading
+// and saving an 88-song file, and loading a 256 MiB file of short lines,
+// which must stop after the 89th item as fast as a small file and without
+// growing memory. Prints one line per figure.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datafile/data_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Runs = 200;
+constexpr long long BigFileBytes = 256LL << 20;
+
+// Median wall time of `runs` calls, in microseconds.
+double MedianMicros(int runs, const std::function<void()>& body) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        body();
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long PeakRssKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string SongLines(int count) {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "SONG%04d     Title of song number %d\r\n", i, i);
+        bytes += line;
+    }
+    return bytes;
+}
+
+// Writes many short lines up to `size` bytes, a piece at a time.
+void WriteBigFile(const fs::path& path, long long size) {
+    const std::string piece = SongLines(2000);
+    std::ofstream out(path, std::ios::binary);
+    for (long long written = 0; written < size; written += static_cast<long long>(piece.size()))
+        out.write(piece.data(), static_cast<std::streamsize>(
+                                    std::min<long long>(piece.size(), size - written)));
+}
+
+void Require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "data_file_bench: %s\n", what);
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (fs::temp_directory_path() / "tw-bench-XXXXXX").string();
+    Require(mkdtemp(pattern.data()) != nullptr, "no temporary directory");
+    const fs::path drive = pattern;
+    fs::create_directories(drive / "ONDIX");
+    tw::DriveMap drives;
+    drives.hostDir['C' - 'A'] = drive.string();
+    std::ofstream(drive / "ONDIX" / "JUKEBOX.DAT", std::ios::binary) << SongLines(88);
+
+    tw::SongTable table;
+    Require(tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").error == 0, "load failed");
+    Require(table.SongCount == 88, "the 88-song file did not give 88 songs");
+    const double load88 = MedianMicros(Runs, [&] {
+        tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT");
+    });
+    const double save88 = MedianMicros(Runs, [&] {
+        Require(tw::SaveSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT") == 0, "save failed");
+    });
+
+    WriteBigFile(drive / "ONDIX" / "BIG.DAT", BigFileBytes);
+    const long rssBefore = PeakRssKib();
+    tw::LoadResult big = tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT");
+    Require(big.error == 0 && big.truncated && table.SongCount == 88, "big file not cut at 88");
+    const double loadBig = MedianMicros(Runs, [&] {
+        tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT");
+    });
+    const long rssGrowth = PeakRssKib() - rssBefore;
+    fs::remove_all(drive);
+
+    std::printf("load of an 88-song file: %.1f us (median of %d)\n", load88, Runs);
+    std::printf("save of an 88-song file: %.1f us (median of %d; written, flushed to disk, renamed)\n",
+                save88, Runs);
+    std::printf("load of a 256 MiB file of short lines: %.1f us (median of %d), %.2fx the 88-song load, "
+                "peak memory grew %ld KiB\n",
+                loadBig, Runs, loadBig / load88, rssGrowth);
+    const bool ok = loadBig <= 2 * load88;
+    std::printf("goal, 256 MiB load within twice the 88-song load: %s\n", ok ? "met" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,248 @@
+"""Figures of the real program on a pseudo-terminal (a benchmark, not a test).
+
+    python3 bench/program_figures.py /path/to/tunewright
+
+Runs the program as a user starts it, at 80x25 (TERM=xterm-256color), with
+drive C: on a temporary directory holding C:\\ONDIX\\JUKEBOX.DAT, and prints:
+- the time from starting the program to its first full screen (goal: under
+  30 ms);
+- the bytes written for one line of paging (the down arrow) in a list of 30
+  songs, next to a full 80x25 repaint of the same screen (goal: at most a
+  quarter);
+- the CPU used in 10 s of waiting at the song list (goal: under 0.5% of one
+  core);
+- the peak memory of a session that loads, pages through and saves an
+  88-song file (goal: under 8 MiB), and of one that loads a 256 MiB file of
+  short lines, which stops after the 89th item: its load takes about the
+  time of the 88-song file's and its peak memory does not grow.
+The 256 MiB file is made in the temporary directory and removed after.
+"""
+
+import fcntl
+import os
+import pty
+import select
+import shutil
+import signal
+import statistics
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+QUIET = 0.2      # no output for this long: the screen is drawn
+STARTS = 20      # program starts timed
+IDLE_SECONDS = 10.0
+DOWN = b"\x1b[B"
+BIG_FILE_BYTES = 256 << 20
+LOADS = 20       # loads timed of each file
+# The loads are timed without sound: the 256 MiB file's notice sounds the
+# error tone, which is not part of loading it.
+SOUND = ("--sound", "off")
+
+
+def song_lines(count):
+    return "".join(f"SONG{i:04d}     Title of song number {i}\r\n" for i in range(1, count + 1))
+
+
+def make_drive(root, name, content):
+    drive = os.path.join(root, name)
+    os.makedirs(os.path.join(drive, "ONDIX"))
+    with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "w", newline="") as f:
+        f.write(content)
+    return drive
+
+
+def make_big_drive(root):
+    drive = make_drive(root, "big", "")
+    piece = song_lines(2000).encode()
+    with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "wb") as f:
+        written = 0
+        while written < BIG_FILE_BYTES:
+            chunk = piece[: BIG_FILE_BYTES - written]
+            f.write(chunk)
+            written += len(chunk)
+    return drive
+
+
+def set_size(fd, rows, cols):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e9
+
+
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise SystemExit("no VmHWM in /proc")
+
+
+class Program:
+    def __init__(self, binary, drive, options=()):
+        self.started = time.monotonic()
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            set_size(0, 25, 80)
+            env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+            os.execve(binary, [binary, *options, "--drive", f"C={drive}"], env)
+        self.output = bytearray()
+        self.last_output = self.started
+
+    def drain(self, quiet=QUIET, limit=20.0):
+        """Reads until the program has been silent for `quiet` seconds."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], quiet)
+            if not ready:
+                return
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.last_output = time.monotonic()
+            self.output += data
+        raise SystemExit("the program did not stop drawing")
+
+    def wait_for(self, text, limit=20.0):
+        deadline = time.monotonic() + limit
+        while text.encode() not in self.output:
+            if time.monotonic() > deadline:
+                raise SystemExit(f"the program never showed {text!r}")
+            self.drain(quiet=0.02, limit=limit)
+        self.drain()
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def bytes_for(self, action):
+        before = len(self.output)
+        action()
+        self.drain()
+        return len(self.output) - before
+
+    def seconds_until(self, data, text):
+        """Time from sending `data` to the first byte of the answer, which
+        the program writes once its screen is drawn; that screen shows `text`."""
+        self.output.clear()
+        sent = time.monotonic()
+        self.send(data)
+        select.select([self.fd], [], [], 20.0)
+        answered = time.monotonic()
+        self.wait_for(text)
+        return answered - sent
+
+    def to_song_list(self):
+        self.wait_for("press any key")
+        self.send(b"x")
+        self.wait_for("Main Menu:")
+        self.send(b"e")
+        self.wait_for("Edit Menu")
+
+    def end(self):
+        os.kill(self.pid, signal.SIGTERM)
+        self.drain()
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def load_times(p, shown, then=b""):
+    """Accept at the edit menu, LOADS times: the time to the first byte of
+    the screen that shows `shown`, then back to the edit menu."""
+    times = []
+    for _ in range(LOADS):
+        times.append(p.seconds_until(b"a", shown))
+        if then:
+            p.send(then)
+            p.wait_for("Title of song number 12")
+        p.send(b"r")
+        p.wait_for("Edit Menu")
+    return statistics.median(times)
+
+
+def start_times(binary, drive):
+    times = []
+    for _ in range(STARTS):
+        p = Program(binary, drive)
+        p.wait_for("press any key")
+        times.append(p.last_output - p.started)
+        p.end()
+    return times
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    binary = os.path.abspath(sys.argv[1])
+    root = tempfile.mkdtemp(prefix="tw-figures-")
+    try:
+        run(binary, root)
+    finally:
+        shutil.rmtree(root)
+
+
+def run(binary, root):
+    list30 = make_drive(root, "list30", song_lines(30))
+    list88 = make_drive(root, "list88", song_lines(88))
+
+    starts = start_times(binary, list30)
+
+    p = Program(binary, list30)
+    p.to_song_list()
+    p.send(b"a")
+    p.wait_for("Title of song number 12")
+    lines = [p.bytes_for(lambda: p.send(DOWN)) for _ in range(10)]
+    full = p.bytes_for(lambda: set_size(p.fd, 25, 81))
+    p.bytes_for(lambda: set_size(p.fd, 25, 80))
+    cpu_before, wall_before = cpu_seconds(p.pid), time.monotonic()
+    p.drain(quiet=IDLE_SECONDS, limit=IDLE_SECONDS + 5)
+    cpu = cpu_seconds(p.pid) - cpu_before
+    wall = time.monotonic() - wall_before
+    p.end()
+
+    p = Program(binary, list88, SOUND)
+    p.to_song_list()
+    load88 = load_times(p, "Title of song number 12")
+    p.send(b"a")
+    p.wait_for("Title of song number 12")
+    for _ in range(80):
+        p.send(DOWN)
+    p.drain()
+    p.send(b"s")
+    p.drain()
+    peak88 = peak_memory_kib(p.pid)
+    p.end()
+
+    big = make_big_drive(root)
+    p = Program(binary, big, SOUND)
+    p.to_song_list()
+    load_big = load_times(p, "Only the first 88 songs were loaded", b"x")
+    peak_big = peak_memory_kib(p.pid)
+    p.end()
+
+    start = statistics.median(starts)
+    line = max(lines)
+    print(f"start to the first full screen: {start * 1000:.1f} ms (median of {STARTS}; "
+          f"slowest {max(starts) * 1000:.1f} ms; goal under 30 ms)")
+    print(f"one line of paging in a 30-song list: {line} bytes (most of 10 lines; "
+          f"full 80x25 repaint {full} bytes, so {line / full:.2f} of it; goal at most 0.25)")
+    print(f"waiting at the song list: {cpu * 1000:.1f} ms of CPU in {wall:.1f} s "
+          f"({100 * cpu / wall:.3f}% of one core; goal under 0.5%)")
+    print(f"peak memory, loading, paging and saving 88 songs: {peak88 / 1024:.2f} MiB "
+          f"(goal under 8 MiB)")
+    print(f"load of the 88-song file, Accept key to the list's first byte: {load88 * 1000:.2f} ms "
+          f"(median of {LOADS})")
+    print(f"load of a 256 MiB file, Accept key to the notice's first byte: {load_big * 1000:.2f} ms "
+          f"({load_big / load88:.2f}x; goal within 2x), peak memory {peak_big / 1024:.2f} MiB "
+          f"({(peak_big - peak88):+d} KiB against the 88-song session)")
+
+
+if __name__ == "__main__":
+    main()
