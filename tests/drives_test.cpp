@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ TEST(Drives, DosPathsResolveInsideTheMappedDirectory) {
     drive.Put("ondix/songs/a.dat", "x");
     drive.Put("ondix/songs/A.DAT", "x");
     drive.Put("ondix/songs/A.dat", "x");
+    drive.Put("ondix/m\xc3\xbcsik.dat", "x");  // "musik" with u-umlaut, in UTF-8
     const std::string c = drive.dir.string();
     struct Case {
         const char* dos;
@@ -35,6 +37,9 @@ TEST(Drives, DosPathsResolveInsideTheMappedDirectory) {
         {"C:\\ONDIX\\SONGS\\a.dat", c + "/ondix/songs/a.dat", true, 0},
         {"C:\\ONDIX\\SONGS\\A.dat", c + "/ondix/songs/A.dat", true, 0},
         {"C:\\ONDIX\\SONGS\\a.DAT", c + "/ondix/songs/A.DAT", true, 0},
+        // Code page 437 characters are their UTF-8 on the host.
+        {"C:\\ONDIX\\M\x81SIK.DAT", c + "/ondix/m\xc3\xbcsik.dat", true, 0},
+        {"C:\\ONDIX\\CAF\x90\xC4.DAT", c + "/ondix/CAF\xc3\x89\xe2\x94\x80.DAT", false, 0},
         // A new file keeps the name as written.
         {"C:\\ONDIX\\NEW.DAT", c + "/ondix/NEW.DAT", false, 0},
         {"C:\\ONDIX\\..\\..\\NEW.DAT", c + "/NEW.DAT", false, 0},
@@ -81,6 +86,22 @@ TEST(Drives, OtherLettersExistOnlyWhenMapped) {
     // A drive whose directory has gone away has no paths.
     drives.hostDir['E' - 'A'] = (d.dir / "GONE").string();
     EXPECT_EQ(ResolveDosPath(drives, "E:\\LIST.DAT").error, Err::PathNotFound);
+}
+
+// Every host failure is told with a message of the data file's own.
+TEST(Drives, HostErrorsGiveDataFileMessages) {
+    const int fileMessages[] = {Err::FileNotFound,    Err::PathNotFound,   Err::PathFileAccessError,
+                                Err::PermissionDenied, Err::DiskNotReady,  Err::DiskMediaError,
+                                Err::DeviceIOError,   Err::TooManyFiles,   Err::DiskFull,
+                                Err::DeviceFault};
+    for (int e = 1; e < 134; ++e) {
+        for (int fallback : {Err::FileNotFound, Err::DeviceIOError}) {
+            const int n = ErrorFromErrno(e, fallback);
+            EXPECT_NE(std::find(std::begin(fileMessages), std::end(fileMessages), n),
+                      std::end(fileMessages))
+                << "errno " << e << " gives " << ErrorMessage(n);
+        }
+    }
 }
 
 // Links inside a drive were put there by whoever owns its directory, like

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace tw {
 namespace {
@@ -21,8 +22,31 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The components after the drive, with "." and ".." worked out on the text;
-// ".." at the drive's top stays there.
+// The host spells names in UTF-8: a byte 128-255 of a DOS name becomes the
+// character the screen shows for it, so a file is named as the program shows
+// it and host names with such characters can be typed.
+std::string HostName(const std::string& dosName) {
+    std::string host;
+    for (char c : dosName) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            host += c;
+            continue;
+        }
+        const char32_t u = Cp437Picture(b);  // below U+10000 for every byte
+        if (u < 0x800) {
+            host += static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            host += static_cast<char>(0xE0 | (u >> 12));
+            host += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        host += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return host;
+}
+
+// The components after the drive, as host names, with "." and ".." worked
+// out on the text; ".." at the drive's top stays there.
 std::vector<std::string> SplitComponents(const std::string& rest) {
     std::vector<std::string> parts;
     std::string part;
@@ -31,7 +55,7 @@ std::vector<std::string> SplitComponents(const std::string& rest) {
         } else if (part == "..") {
             if (!parts.empty()) parts.pop_back();
         } else {
-            parts.push_back(part);
+            parts.push_back(HostName(part));
         }
         part.clear();
     };
@@ -112,14 +136,14 @@ int ErrorFromErrno(int e, int fallback) {
     case EMFILE:
     case ENFILE:
         return Err::TooManyFiles;
-    case ENAMETOOLONG:
-    case EINVAL:
-        return Err::BadFileName;
+    case ENAMETOOLONG:  // a path longer than the host takes leads nowhere
+        return Err::PathNotFound;
+    case EINVAL:  // a name the host's file system refuses
+    case EILSEQ:
+        return Err::PathFileAccessError;
     case ENXIO:
     case ENODEV:
-        return Err::DeviceUnavailable;
-    case ENOMEM:
-        return Err::OutOfMemory;
+        return Err::DiskNotReady;
     case EIO:
         return Err::DeviceIOError;
     default:
@@ -135,7 +159,7 @@ ResolvedPath ResolveDosPath(const DriveMap& drives, const std::string& dosPath) 
         return r;
     }
     if (dosPath.find('\0') != std::string::npos) {  // the host would cut the name there
-        r.error = Err::BadFileName;
+        r.error = Err::PathFileAccessError;
         return r;
     }
     std::string path = drives.hostDir[letter - 'A'];

@@ -22,7 +22,8 @@ struct ResolvedPath {
 // colon; "\" and "/" separate components, empty ones are ignored, "." and
 // ".." are resolved on the text and never climb above the drive's directory.
 // Each component is looked up in its directory, exact name first, then
-// ignoring the case of A-Z. Every directory on the way must exist
+// ignoring the case of A-Z; its bytes 128-255 are taken as the code page 437
+// characters they show, spelled in UTF-8 on the host. Every directory on the way must exist
 // ("Path not found" otherwise); a last component that is not found keeps its
 // name as written, so a file created there is named as the program shows it.
 // The host path is built only from the drive's directory and names found in

@@ -33,7 +33,7 @@ bool FollowLinks(std::string& path, int& error) {
         char target[PATH_MAX];
         ssize_t n = readlink(path.c_str(), target, sizeof target);
         if (n < 0 || n == static_cast<ssize_t>(sizeof target)) {
-            error = n < 0 ? ErrorFromErrno(errno, Err::PathNotFound) : Err::BadFileName;
+            error = ErrorFromErrno(n < 0 ? errno : ENAMETOOLONG, Err::PathNotFound);
             return false;
         }
         std::string next(target, static_cast<size_t>(n));
