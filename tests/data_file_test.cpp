@@ -241,6 +241,8 @@ TEST(DataFileOnDisk, FailuresGiveTheirErrorAndKeepTheTable) {
         EXPECT_EQ(WriteNewDataFile(drive.drives, c.path, c.name), c.error);
     }
     EXPECT_FALSE(drive.Has("NOWHERE"));
+    // Create asks before replacing a file only: a directory has no content to lose.
+    EXPECT_FALSE(DataFileExists(drive.drives, "C:\\ONDIX", "SUB.DAT"));
 }
 
 // What the directory holds besides the given names (a temporary file left

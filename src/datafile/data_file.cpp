@@ -107,7 +107,10 @@ int WriteNewDataFile(const DriveMap& drives, const std::string& directory,
 bool DataFileExists(const DriveMap& drives, const std::string& directory,
                     const std::string& fileName) {
     ResolvedPath file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
-    return file.error == 0 && file.exists;
+    // Only a file has content to lose; the write refuses a directory by itself.
+    struct stat st;
+    return file.error == 0 && file.exists && stat(file.hostPath.c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 }  // namespace tw

@@ -36,7 +36,8 @@ int SaveSongTable(const SongTable& table, const DriveMap& drives, const std::str
                   const std::string& DataFileName);
 int WriteNewDataFile(const DriveMap& drives, const std::string& directory,
                      const std::string& fileName);
-// True when the named file exists (create asks before replacing it).
+// True when the name leads to a file whose content a write would replace
+// (create asks before that).
 bool DataFileExists(const DriveMap& drives, const std::string& directory,
                     const std::string& fileName);
 
