@@ -18,11 +18,9 @@ void ShowRefusal(Console& con) {
 // Opens the gap at `line` and fills it; `n` is the number as typed.
 void AddAt(Console& con, EditingRun& run, int line, float n) {
     OpenGap(run.table, line);
-    const std::string name = NormalizeSongFileName(
-        OrPlaceholder(AskSongText(con, "Please type the new filename for song number", n)));
+    const std::string name = NormalizeSongFileName(OrPlaceholder(AskSongFileName(con, n)));
     run.ListFileNames[line] = name;
-    const std::string title =
-        OrPlaceholder(AskSongText(con, "Please type the new title for song number", n));
+    const std::string title = OrPlaceholder(AskSongTitle(con, n));
     run.table.slot[line] = name + "     " + title;
     run.ListTitles[line] = " " + title;
 }

@@ -56,7 +56,7 @@ void DrawSubMenu(Console& con, const EditingRun& run, int line) {
 }
 
 void ChangeFileName(Console& con, EditingRun& run, int line, float n) {
-    const std::string typed = AskSongText(con, "Please type the new filename for song number", n);
+    const std::string typed = AskSongFileName(con, n);
     if (typed.empty()) return;
     const std::string name = NormalizeSongFileName(typed);
     run.ListFileNames[line] = name;
@@ -64,7 +64,7 @@ void ChangeFileName(Console& con, EditingRun& run, int line, float n) {
 }
 
 void ChangeTitle(Console& con, EditingRun& run, int line, float n) {
-    const std::string typed = AskSongText(con, "Please type the new title for song number", n);
+    const std::string typed = AskSongTitle(con, n);
     if (typed.empty()) return;
     run.table.slot[line] = WithTitle(run.table.slot[line], typed);
     run.ListTitles[line] = " " + typed;

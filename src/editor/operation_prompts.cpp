@@ -12,6 +12,8 @@ float AskLineNumber(Console& con, std::string_view prompt) {
     return InputNumber(con, prompt, true);
 }
 
+namespace {
+
 std::string AskSongText(Console& con, std::string_view question, float number) {
     DrawBox(con, 20, 8, 69, 2, 13, 1);
     Locate(con, 21, 10);
@@ -21,6 +23,16 @@ std::string AskSongText(Console& con, std::string_view question, float number) {
     PrintText(con, ":");
     SetColor(con, 15);
     return InputText(con, "", false);
+}
+
+}  // namespace
+
+std::string AskSongFileName(Console& con, float number) {
+    return AskSongText(con, "Please type the new filename for song number", number);
+}
+
+std::string AskSongTitle(Console& con, float number) {
+    return AskSongText(con, "Please type the new title for song number", number);
 }
 
 }  // namespace tw

@@ -13,8 +13,10 @@ namespace tw {
 // 21, column 17 in bright white on black; the cursor goes to the next row.
 float AskLineNumber(Console& con, std::string_view prompt);
 
-// DrawBox(20, 8, 69, 2, 13, 1), then `question`, the number as typed and
-// ":" at row 21, column 10 in yellow, and the entry in bright white.
-std::string AskSongText(Console& con, std::string_view question, float number);
+// DrawBox(20, 8, 69, 2, 13, 1), then the question about song `number`, the
+// number as typed and ":" at row 21, column 10 in yellow, and the entry in
+// bright white. Edit and Add ask the same two.
+std::string AskSongFileName(Console& con, float number);
+std::string AskSongTitle(Console& con, float number);
 
 }  // namespace tw
