@@ -56,6 +56,8 @@ TEST(Frames, SmallHeightsOverwriteRowsInOrder) {
     const Case cases[] = {
         {false, 0, {BL + Times(H, 2) + BR, "    "}},
         {false, 1, {TL + Times(H, 2) + TR, BL + Times(H, 2) + BR, "    "}},
+        // Inside rows while r <= 6.5; the bottom row 7.5 rounds to 8, so row 7 stays.
+        {false, 2.5f, {TL + Times(H, 2) + TR, V + blank2 + V, "    ", BL + Times(H, 2) + BR, "    "}},
         {true, 1, {TL + Times(H, 2) + TR, BL + Times(H, 2) + BR, DL + Times(D, 2) + DR, "    "}},
         {true, 2, {TL + Times(H, 2) + TR, V + blank2 + V, BL + Times(H, 2) + BR, "    "}},
         {true, 3, {TL + Times(H, 2) + TR, V + blank2 + V, DL + Times(D, 2) + DR,
@@ -71,6 +73,14 @@ TEST(Frames, SmallHeightsOverwriteRowsInOrder) {
             EXPECT_EQ(Cols(f.con, 5 + static_cast<int>(i), 3, 6), c.rows[i])
                 << "titled " << c.titled << " height " << c.height << " row " << 5 + i;
     }
+}
+
+TEST(Frames, WidthBelowTwoStopsAfterTheFirstCorner) {
+    FakeConsole f;
+    f.terminal.interactive = false;
+    ExpectExit([&] { DrawBox(f.con, 5, 5, 1, 2, 7, 0); });
+    EXPECT_EQ(Cols(f.con, 5, 5, 6), TL + " ");
+    EXPECT_EQ(Row(f.con, 6).substr(0, 21), "Illegal function call");
 }
 
 TEST(Frames, WidthTwoIsCornersAndEdgesOnly) {

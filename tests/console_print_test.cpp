@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/frames.h"
 #include "support/fake_devices.h"
 
 namespace tw::test {
@@ -86,7 +85,6 @@ TEST(Arguments, OutOfRangeStopsWithIllegalFunctionCall) {
         [](Console& c) { Locate(c, 5, 81); }, [](Console& c) { SetColor(c, 32); },
         [](Console& c) { SetColor(c, 7, 16); }, [](Console& c) { PlayTone(c, 36, 1); },
         [](Console& c) { PlayTone(c, 100, -1); },
-        [](Console& c) { DrawBox(c, 5, 5, 1, 2, 7, 0); },
     };
     for (const auto& call : bad) {
         FakeConsole f;

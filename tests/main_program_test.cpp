@@ -107,6 +107,13 @@ TEST(MainProgram, QuitShowsBothClosingScreensAndEndsAtRow17) {
     const Console& con = f.con;
     EXPECT_TRUE(TextAt(con, 7, 1, "comments to the adress below:"));
     EXPECT_EQ(Fg(con, 1, 1), 15);
+    // The screen was cleared in 11, so each text's length shows, trailing
+    // blanks included, as the cells in 15.
+    const int lengths[] = {69, 71, 70, 68, 68, 69, 29};
+    for (int row = 1; row <= 7; ++row) {
+        EXPECT_EQ(Fg(con, row, lengths[row - 1]), 15) << row;
+        EXPECT_EQ(Fg(con, row, lengths[row - 1] + 1), 11) << row;
+    }
     for (int row = 9; row <= 13; ++row) {
         EXPECT_EQ(Cols(con, row, 1, 10), Repeat(' ', 10)) << row;
         EXPECT_EQ(Fg(con, row, 11), 10) << row;

@@ -15,11 +15,13 @@ std::string Run(Console& con, float width, char c) {
     return std::string(static_cast<size_t>(n), c);
 }
 
-void FrameRow(Console& con, float row, float column, char left, const std::string& run,
+// The run is made only once the left character stands, so a width below 2
+// stops the program with that character already on the screen.
+void FrameRow(Console& con, float row, float column, char left, float width, char fill,
               char right) {
     Locate(con, ToInteger(con, row), ToInteger(con, column));
     PrintText(con, std::string_view(&left, 1));
-    PrintText(con, run);
+    PrintText(con, Run(con, width, fill));
     PrintLine(con, std::string_view(&right, 1));
 }
 
@@ -32,24 +34,24 @@ void Colors(Console& con, float foreground, float background) {
 void DrawTitledBox(Console& con, float row, float column, float width, float height,
                    float foreground, float background) {
     Colors(con, foreground, background);
-    FrameRow(con, row, column, TopLeft, Run(con, width, Horizontal), TopRight);
-    FrameRow(con, row + 1.0f, column, Vertical, Run(con, width, ' '), Vertical);
-    FrameRow(con, row + 2.0f, column, DividerLeft, Run(con, width, Divider), DividerRight);
+    FrameRow(con, row, column, TopLeft, width, Horizontal, TopRight);
+    FrameRow(con, row + 1.0f, column, Vertical, width, ' ', Vertical);
+    FrameRow(con, row + 2.0f, column, DividerLeft, width, Divider, DividerRight);
     const float last = (height - 1.0f) + row;
     for (float r = row + 3.0f; r <= last; r += 1.0f)
-        FrameRow(con, r, column, Vertical, Run(con, width, ' '), Vertical);
-    FrameRow(con, row + height, column, BottomLeft, Run(con, width, Horizontal), BottomRight);
+        FrameRow(con, r, column, Vertical, width, ' ', Vertical);
+    FrameRow(con, row + height, column, BottomLeft, width, Horizontal, BottomRight);
     SetColor(con, 15, 1);
 }
 
 void DrawBox(Console& con, float row, float column, float width, float height,
              float foreground, float background) {
     Colors(con, foreground, background);
-    FrameRow(con, row, column, TopLeft, Run(con, width, Horizontal), TopRight);
+    FrameRow(con, row, column, TopLeft, width, Horizontal, TopRight);
     const float last = (height - 1.0f) + row;
     for (float r = row + 1.0f; r <= last; r += 1.0f)
-        FrameRow(con, r, column, Vertical, Run(con, width, ' '), Vertical);
-    FrameRow(con, row + height, column, BottomLeft, Run(con, width, Horizontal), BottomRight);
+        FrameRow(con, r, column, Vertical, width, ' ', Vertical);
+    FrameRow(con, row + height, column, BottomLeft, width, Horizontal, BottomRight);
 }
 
 void HotkeyItem(Console& con, std::string_view prefix, std::string_view hotkey,
