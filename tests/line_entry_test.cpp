@@ -109,6 +109,30 @@ TEST(LineEditor, CursorShowsTheEditPositionAndTheMode) {
     EXPECT_EQ(g.con.screen.cursorCol, 13);
 }
 
+TEST(LineEditor, MovingAndCuttingKeysEndInsertMode) {
+    struct Case { const char* what; std::string key; CursorShape shape; };
+    const Case cases[] = {
+        {"Left", Left, CursorShape::Underline},
+        {"Right", Right, CursorShape::Underline},
+        {"Home", Home, CursorShape::Underline},
+        {"End", End, CursorShape::Underline},
+        {"Ctrl+Left", CtrlLeft, CursorShape::Underline},
+        {"Ctrl+Right", CtrlRight, CursorShape::Underline},
+        {"Ctrl+End", CtrlEnd, CursorShape::Underline},
+        {"Esc", Esc, CursorShape::Underline},
+        {"a character", "x", CursorShape::HalfBlock},
+        {"Backspace", Backspace, CursorShape::HalfBlock},
+        {"Del", Del, CursorShape::HalfBlock},
+        {"Tab", Tab, CursorShape::HalfBlock},
+    };
+    for (const Case& c : cases) {
+        FakeConsole f;
+        Press(f, {"ab cd", Left, Left, Ins, c.key});
+        EXPECT_THROW(EditLine(f.con), ScriptExhausted) << c.what;
+        EXPECT_EQ(f.con.screen.cursorShape, c.shape) << c.what;
+    }
+}
+
 TEST(LineEditor, OutputPositionIsWhereTheEditPositionWas) {
     FakeConsole f;
     Locate(f.con, 4, 10);
