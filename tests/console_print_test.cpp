@@ -100,7 +100,7 @@ TEST(Arguments, OutOfRangeStopsWithIllegalFunctionCall) {
 TEST(ErrorStop, ExitWaitOnlyWhenInteractive) {
     FakeConsole f;
     f.terminal.Type("xy");    // typed before the stop: thrown away
-    f.terminal.Key("z", 1.0);  // pressed after the message: ends the wait
+    f.terminal.Key("z", 0.31);  // pressed after the delay (at most 0.3 s): ends the wait
     Locate(f.con, 10, 1);
     auto exit = ExpectExit([&] { ErrorStop(f.con, 53); });
     EXPECT_EQ(exit.status, 0);
