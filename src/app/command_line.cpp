@@ -8,7 +8,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* Version = "1.0.0";
+// The version comes from the project version of the build.
+constexpr const char* Version = TW_VERSION;
 
 // "L=DIR": a letter A-Z in either case and an existing directory.
 bool ParseDrive(const std::string& value, DriveMap& drives, std::string& error) {
