@@ -1,10 +1,12 @@
 // The data-file reader on any bytes: the table it fills keeps its invariants,
-// and reading through a file gives the same table as reading from memory.
+// and reading through a file gives the same table as reading from memory,
+// also where the bytes straddle the reader's 64 KiB chunks.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "datafile/data_file.h"
@@ -12,6 +14,8 @@
 #include "fuzz_check.h"
 
 namespace {
+
+constexpr size_t ChunkSize = 64 * 1024;  // what the reader takes from a file at a time
 
 tw::LoadResult ReadThroughFile(std::string_view bytes, tw::SongTable& table) {
     int fd = memfd_create("data-file", MFD_CLOEXEC);
@@ -54,6 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tw::LoadResult fileResult = ReadThroughFile(bytes, fromFile);
     FUZZ_REQUIRE(fileResult.error == 0);
     FUZZ_REQUIRE(fileResult.truncated == result.truncated);
+    FUZZ_REQUIRE(fromFile == table);
+
+    // Blanks before the first item are skipped, so after enough of them the
+    // input gives the same table, with the end of the reader's first chunk
+    // within its first 256 bytes. Only for inputs that begin with byte 0
+    // (so not with a blank or the end): reading the blanks is slow.
+    if (size < 2 || data[0] != 0) return 0;
+    const std::string blanks(ChunkSize - data[1], ' ');
+    const tw::LoadResult chunked = ReadThroughFile(blanks + std::string(bytes), fromFile);
+    FUZZ_REQUIRE(chunked.truncated == result.truncated);
     FUZZ_REQUIRE(fromFile == table);
     return 0;
 }

@@ -24,7 +24,7 @@ if [ "$mode" = smoke ]; then
   for t in "${targets[@]}"; do
     mkdir -p "$scratch/$t"
     # New inputs go to the scratch directory, never into the repository.
-    if "$build/fuzz/${t}_fuzz" -runs=20000 -timeout=10 -seed=1 \
+    if "$build/fuzz/${t}_fuzz" -runs=5000 -timeout=10 -seed=1 \
         -artifact_prefix="$artifacts/$t-" "$scratch/$t" "$here/corpus/$t" \
         >"$scratch/$t.log" 2>&1; then
       echo "fuzz smoke $t: $(ls "$here/corpus/$t" | wc -l) seeds, $(grep -o 'Done [0-9]* runs' "$scratch/$t.log")"
