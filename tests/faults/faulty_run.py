@@ -66,15 +66,24 @@ class Run:
             os.chmod(self.home, 0o777)
             os.chmod(self.stderr, 0o666)
 
+        binary, faults_lib = harness.BINARY, FAULTS
+        if as_nobody:
+            # The build tree may lie where nobody cannot reach (a home
+            # directory, say): run copies from the open temporary directory.
+            binary = shutil.copy(harness.BINARY, os.path.join(outside, "tunewright"))
+            faults_lib = shutil.copy(FAULTS, os.path.join(outside, os.path.basename(FAULTS)))
+            for f in (binary, faults_lib):
+                os.chmod(f, 0o755)
+
         command = ["sh", "-c", 'exec "$@" 2>>"$0"', self.stderr]
         if as_nobody and os.geteuid() == 0:
             command += ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
         # Only the program gets the injector, not the harness's wrapper shell.
         command += ["env", f"HOME={self.home}"]
         if faults:
-            command += [f"LD_PRELOAD={FAULTS}"]
+            command += [f"LD_PRELOAD={faults_lib}"]
             command += [f"TW_FAULT_{k}={v}" for k, v in faults.items()]
-        command += [harness.BINARY, "--drive", "C=."]
+        command += [binary, "--drive", "C=."]
         self.session = Session(binary=shutil.which(command[0]), args=command[1:], start=False)
         test.addCleanup(self.session.close)
 
