@@ -36,6 +36,10 @@ constexpr int WriteRetries = 8;
 // The line entry's beep: the PC's beep pitch, kept short.
 constexpr int BeepFrequency = 800;
 constexpr double BeepSeconds = 0.1;
+// How long the end of the program waits for the player to stop. A healthy
+// one stops within a block of samples; one held by a device that has
+// stopped taking samples is left behind, as the process is ending anyway.
+constexpr auto StopWait = std::chrono::milliseconds(500);
 
 using MonotonicClock = std::chrono::steady_clock;
 
@@ -109,6 +113,8 @@ struct AlsaSound::Player {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Tone> queue;  // guarded by mutex
+    bool ended = false;      // Run has returned; guarded by mutex
+    std::condition_variable endedChanged;
 
     // The stream, on the player thread only: its sample 0 is at `origin`,
     // `written` samples have gone to the device, the last tone ends at `end`.
@@ -216,7 +222,14 @@ std::unique_ptr<AlsaSound> AlsaSound::Open(std::function<void()> ringBell, std::
         return nullptr;
     }
     auto player = std::make_unique<Player>(pcm, static_cast<int>(rate));
-    player->thread = std::thread([p = player.get()] { p->Run(); });
+    player->thread = std::thread([p = player.get()] {
+        p->Run();
+        {
+            std::lock_guard lock(p->mutex);
+            p->ended = true;
+        }
+        p->endedChanged.notify_one();
+    });
     return std::unique_ptr<AlsaSound>(new AlsaSound(std::move(player), std::move(ringBell)));
 }
 
@@ -224,11 +237,17 @@ AlsaSound::AlsaSound(std::unique_ptr<Player> player, std::function<void()> ringB
     : player_(std::move(player)), ringBell_(std::move(ringBell)) {}
 
 AlsaSound::~AlsaSound() {
-    {
-        std::lock_guard lock(player_->mutex);
-        player_->stopping = true;
-    }
+    std::unique_lock lock(player_->mutex);
+    player_->stopping = true;
     player_->wake.notify_one();
+    if (!player_->endedChanged.wait_for(lock, StopWait, [this] { return player_->ended; })) {
+        // Stuck in the device: the player and its device stay as they are.
+        lock.unlock();
+        player_->thread.detach();
+        (void)player_.release();
+        return;
+    }
+    lock.unlock();
     player_->thread.join();
     snd_pcm_drop(player_->pcm);
 }

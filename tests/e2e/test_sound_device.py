@@ -192,6 +192,25 @@ class DeviceFailsLater(unittest.TestCase):
         _, samples = read_wav(wav) if os.path.exists(wav) else (0, ())
         self.assertFalse(any(samples))
 
+    def test_a_device_that_stops_taking_samples_holds_up_neither_keys_nor_the_end(self):
+        work = tempfile.mkdtemp(prefix="tw-sound-")
+        env = {"ALSA_CONFIG_PATH": file_device_config(work, os.path.join(work, "out.wav")),
+               "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_HANG": "1",
+               "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        with Session(args=["--sound", "device"], env=env) as s:
+            s.wait_for_text("press any key")
+            s.send("x")
+            s.wait_for_text("Main Menu:")
+            s.send_keys("Up", "Down")  # the first write never returns
+            s.send("e")
+            s.wait_for_text("Edit Menu")
+            s.send("r")
+            s.wait_for_text("Main Menu:")
+            s.send("q")
+            s.wait_for_text("Press any key to continue...")
+            s.send("x")
+            self.assertEqual(s.wait_exit(), 0)
+
 
 class NoDevice(unittest.TestCase):
     """A card that is not there: ALSA has something to say about it, which

@@ -2,9 +2,12 @@
 // - with TW_ALSA_WRITE_LOG set, notes the time (CLOCK_MONOTONIC, ns) and the
 //   size of every block of samples handed to the device, one line each;
 // - with TW_ALSA_WRITE_FAIL set, every write fails as when the device has
-//   gone away (a USB card pulled out).
+//   gone away (a USB card pulled out);
+// - with TW_ALSA_WRITE_HANG set, no write ever returns, as when the device
+//   has stopped taking samples.
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +24,7 @@ extern "C" snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer,
         return path ? std::fopen(path, "a") : nullptr;
     }();
     static const bool fail = std::getenv("TW_ALSA_WRITE_FAIL") != nullptr;
+    static const bool hang = std::getenv("TW_ALSA_WRITE_HANG") != nullptr;
     if (log) {
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
@@ -28,5 +32,6 @@ extern "C" snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer,
                      static_cast<unsigned long>(frames));
         std::fflush(log);
     }
+    while (hang) pause();
     return fail ? -ENODEV : real(pcm, buffer, frames);
 }
