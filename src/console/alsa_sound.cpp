@@ -36,9 +36,10 @@ constexpr int WriteRetries = 8;
 // The line entry's beep: the PC's beep pitch, kept short.
 constexpr int BeepFrequency = 800;
 constexpr double BeepSeconds = 0.1;
-// How long the end of the program waits for the player to stop. A healthy
-// one stops within a block of samples; one held by a device that has
-// stopped taking samples is left behind, as the process is ending anyway.
+// How long the end of the program waits for the player to finish the tones
+// it has and stop: a healthy one needs the rest of an error tone and what
+// the device holds. One held by a device that has stopped taking samples is
+// left behind, as the process is ending anyway.
 constexpr auto StopWait = std::chrono::milliseconds(500);
 
 using MonotonicClock = std::chrono::steady_clock;
@@ -143,8 +144,9 @@ void AlsaSound::Player::Run() {
     pthread_setname_np(pthread_self(), "tw-sound");
     std::unique_lock lock(mutex);
     const auto due = [this] { return stopping || !queue.empty(); };
-    while (!stopping) {
+    for (;;) {
         if (queue.empty()) {
+            if (stopping) break;
             if (!streaming) {
                 wake.wait(lock, due);
             } else if (!wake.wait_until(lock, TimePoint(end + IdleSeconds), due)) {
@@ -166,6 +168,9 @@ void AlsaSound::Player::Run() {
             return;
         }
     }
+    // The program is ending: the tones it started are played to their end.
+    lock.unlock();
+    if (streaming) snd_pcm_drain(pcm);
 }
 
 bool AlsaSound::Player::Play(const Tone& tone) {
@@ -184,7 +189,7 @@ bool AlsaSound::Player::Play(const Tone& tone) {
 }
 
 bool AlsaSound::Player::Write(const WaveStretch& stretch) {
-    for (std::int64_t at = stretch.begin; at < stretch.end && !stopping;) {
+    for (std::int64_t at = stretch.begin; at < stretch.end;) {
         const auto frames = static_cast<int>(std::min<std::int64_t>(ChunkFrames, stretch.end - at));
         FillWave(stretch, rate, Amplitude, at, std::span(chunk.data(), frames));
         const std::int16_t* next = chunk.data();
@@ -249,7 +254,6 @@ AlsaSound::~AlsaSound() {
     }
     lock.unlock();
     player_->thread.join();
-    snd_pcm_drop(player_->pcm);
 }
 
 void AlsaSound::StartTone(int frequency, int steps) {

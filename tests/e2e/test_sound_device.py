@@ -212,6 +212,28 @@ class DeviceFailsLater(unittest.TestCase):
             self.assertEqual(s.wait_exit(), 0)
 
 
+@unittest.skipUnless(os.environ.get("TW_ALSA_SHIM"), "TW_ALSA_SHIM names the write shim")
+class SlowDevice(unittest.TestCase):
+    """Each write takes as long as its samples play, as on a sound card whose
+    buffer is full."""
+
+    def test_an_error_tone_right_before_the_end_is_played_whole(self):
+        work = tempfile.mkdtemp(prefix="tw-sound-")
+        wav = os.path.join(work, "out.wav")
+        env = {"ALSA_CONFIG_PATH": file_device_config(work, wav),
+               "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_PACE": "1",
+               "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        with Session(args=["--sound", "device"], env=env) as s:
+            s.wait_for_text("press any key")
+            s.send("x")
+            s.wait_for_text("Main Menu:")
+            # The program ends while the first note still plays.
+            s.send_hex(harness.KEYS["Up"] + b"qx")
+            self.assertEqual(s.wait_exit(), 0)
+        rate, samples = read_wav(wav)
+        ErrorToneOnTheDevice.assertNotes(self, notes(samples, rate), ERROR_TONE)
+
+
 class NoDevice(unittest.TestCase):
     """A card that is not there: ALSA has something to say about it, which
     must not reach the terminal."""

@@ -4,7 +4,9 @@
 // - with TW_ALSA_WRITE_FAIL set, every write fails as when the device has
 //   gone away (a USB card pulled out);
 // - with TW_ALSA_WRITE_HANG set, no write ever returns, as when the device
-//   has stopped taking samples.
+//   has stopped taking samples;
+// - with TW_ALSA_WRITE_PACE set, a write returns only after the time its
+//   samples take at 48 kHz, as with a device whose buffer is always full.
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ extern "C" snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer,
     }();
     static const bool fail = std::getenv("TW_ALSA_WRITE_FAIL") != nullptr;
     static const bool hang = std::getenv("TW_ALSA_WRITE_HANG") != nullptr;
+    static const bool pace = std::getenv("TW_ALSA_WRITE_PACE") != nullptr;
     if (log) {
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
@@ -33,5 +36,12 @@ extern "C" snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer,
         std::fflush(log);
     }
     while (hang) pause();
-    return fail ? -ENODEV : real(pcm, buffer, frames);
+    if (fail) return -ENODEV;
+    const snd_pcm_sframes_t written = real(pcm, buffer, frames);
+    if (pace && written > 0) {
+        const long long ns = written * 1000000000LL / 48000;
+        const timespec take{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        nanosleep(&take, nullptr);
+    }
+    return written;
 }
