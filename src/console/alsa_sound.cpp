@@ -108,12 +108,12 @@ struct AlsaSound::Player {
     snd_pcm_t* const pcm;
     const int rate;
     std::atomic<bool> failed{false};
-    std::atomic<bool> stopping{false};
     double queuedEnd = 0;  // end of the last tone queued; calling thread only
 
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Tone> queue;  // guarded by mutex
+    bool stopping = false;   // the program is ending; guarded by mutex
     bool ended = false;      // Run has returned; guarded by mutex
     std::condition_variable endedChanged;
 
