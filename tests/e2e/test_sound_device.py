@@ -7,6 +7,7 @@ they come, so the notes' lengths and their order are the program's own timing.
 """
 
 import os
+import shutil
 import struct
 import tempfile
 import unittest
@@ -17,6 +18,13 @@ from harness import Session
 RATE_TOLERANCE = 0.01   # half periods within 1%
 LENGTH_TOLERANCE = 2.0  # note lengths within 2 ms
 ERROR_TONE = [(10.0, 15.4), (1.0, 27.5)]  # (half period, length) in ms: 50 Hz, 500 Hz
+
+
+def work_dir(test):
+    """A temporary directory that goes away after `test`."""
+    path = tempfile.mkdtemp(prefix="tw-sound-")
+    test.addCleanup(shutil.rmtree, path, True)
+    return path
 
 
 def file_device_config(directory, wav):
@@ -86,7 +94,7 @@ def notes(samples, rate):
 
 class ErrorToneOnTheDevice(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="tw-sound-")
+        self.dir = work_dir(self)
         self.wav = os.path.join(self.dir, "out.wav")
         self.env = {"ALSA_CONFIG_PATH": file_device_config(self.dir, self.wav)}
 
@@ -161,7 +169,7 @@ class DeviceFailsLater(unittest.TestCase):
     """The device opens, then every write fails, as when a USB card is pulled."""
 
     def test_error_tones_fall_back_to_the_bell_without_a_message(self):
-        work = tempfile.mkdtemp(prefix="tw-sound-")
+        work = work_dir(self)
         wav = os.path.join(work, "out.wav")
         env = {"ALSA_CONFIG_PATH": file_device_config(work, wav),
                "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_FAIL": "1",
@@ -193,7 +201,7 @@ class DeviceFailsLater(unittest.TestCase):
         self.assertFalse(any(samples))
 
     def test_a_device_that_stops_taking_samples_holds_up_neither_keys_nor_the_end(self):
-        work = tempfile.mkdtemp(prefix="tw-sound-")
+        work = work_dir(self)
         env = {"ALSA_CONFIG_PATH": file_device_config(work, os.path.join(work, "out.wav")),
                "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_HANG": "1",
                "ASAN_OPTIONS": "verify_asan_link_order=0"}
@@ -218,7 +226,7 @@ class SlowDevice(unittest.TestCase):
     buffer is full."""
 
     def test_an_error_tone_right_before_the_end_is_played_whole(self):
-        work = tempfile.mkdtemp(prefix="tw-sound-")
+        work = work_dir(self)
         wav = os.path.join(work, "out.wav")
         env = {"ALSA_CONFIG_PATH": file_device_config(work, wav),
                "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_PACE": "1",
@@ -239,7 +247,7 @@ class NoDevice(unittest.TestCase):
     must not reach the terminal."""
 
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="tw-sound-")
+        self.dir = work_dir(self)
         config = os.path.join(self.dir, "asound.conf")
         with open(config, "w") as f:
             f.write('pcm.!default { type hw card "NoSuchCard" }\n')
