@@ -13,7 +13,11 @@ namespace tw {
 namespace {
 
 constexpr int HeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Signals that end the program at once, with no chance to save: the
+// terminal is restored and the signal raised again. SIGQUIT and the rest
+// can only come from outside, since the keyboard is raw.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,
+                                SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ};
 
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resized = 0;

@@ -391,4 +391,12 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} /path/to/tunewright")
     BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    result = unittest.main(exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.skipped:
+        # ctest shows the file as skipped (exit 77), so a skip is never
+        # taken for a pass.
+        for test, reason in result.skipped:
+            print(f"SKIPPED {test.id()}: {reason}", file=sys.stderr)
+        sys.exit(77)

@@ -43,6 +43,7 @@ class Terminal(unittest.TestCase):
             ("SIGHUP", signal.SIGHUP, 128 + signal.SIGHUP),
             ("SIGINT", signal.SIGINT, 128 + signal.SIGINT),
             ("crash", signal.SIGSEGV, 128 + signal.SIGSEGV),
+            ("SIGQUIT from outside", signal.SIGQUIT, 128 + signal.SIGQUIT),
         ]
         for name, sig, want in ways:
             with self.subTest(name):

@@ -14,5 +14,5 @@ foreach(t ${fault_tests})
   add_test(NAME faults.${n}
            COMMAND ${Python3_EXECUTABLE} ${t} $<TARGET_FILE:tunewright> $<TARGET_FILE:tw_faults>
            WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
-  set_tests_properties(faults.${n} PROPERTIES TIMEOUT 300)
+  set_tests_properties(faults.${n} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
