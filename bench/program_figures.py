@@ -18,18 +18,16 @@ drive C: on a temporary directory holding C:\\ONDIX\\JUKEBOX.DAT, and prints:
 The 256 MiB file is made in the temporary directory and removed after.
 """
 
-import fcntl
 import os
-import pty
 import select
 import shutil
 import signal
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import time
+
+from pty_program import PtyProgram, cpu_seconds, set_size
 
 QUIET = 0.2      # no output for this long: the screen is drawn
 STARTS = 20      # program starts timed
@@ -66,15 +64,6 @@ def make_big_drive(root):
     return drive
 
 
-def set_size(fd, rows, cols):
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/schedstat") as f:
-        return int(f.read().split()[0]) / 1e9
-
-
 def peak_memory_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -83,50 +72,9 @@ def peak_memory_kib(pid):
     raise SystemExit("no VmHWM in /proc")
 
 
-class Program:
+class Program(PtyProgram):
     def __init__(self, binary, drive, options=()):
-        self.started = time.monotonic()
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            set_size(0, 25, 80)
-            env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-            os.execve(binary, [binary, *options, "--drive", f"C={drive}"], env)
-        self.output = bytearray()
-        self.last_output = self.started
-
-    def drain(self, quiet=QUIET, limit=20.0):
-        """Reads until the program has been silent for `quiet` seconds."""
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.fd], [], [], quiet)
-            if not ready:
-                return
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                return
-            if not data:
-                return
-            self.last_output = time.monotonic()
-            self.output += data
-        raise SystemExit("the program did not stop drawing")
-
-    def wait_for(self, text, limit=20.0):
-        deadline = time.monotonic() + limit
-        while text.encode() not in self.output:
-            if time.monotonic() > deadline:
-                raise SystemExit(f"the program never showed {text!r}")
-            self.drain(quiet=0.02, limit=limit)
-        self.drain()
-
-    def send(self, data):
-        os.write(self.fd, data)
-
-    def bytes_for(self, action):
-        before = len(self.output)
-        action()
-        self.drain()
-        return len(self.output) - before
+        super().__init__([binary, *options, "--drive", f"C={drive}"], QUIET)
 
     def seconds_until(self, data, text):
         """Time from sending `data` to the first byte of the answer, which

@@ -12,20 +12,18 @@ samples is handed to the device. Prints:
   program and its sound thread.
 """
 
-import fcntl
 import os
 import pty
 import signal
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from test_sound_device import file_device_config  # noqa: E402
+from pty_program import set_size  # noqa: E402
 
 KEY_TRIALS = 30
 TONES_IN_A_ROW = 100
@@ -40,7 +38,7 @@ class Program:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.execve(argv[0], argv, env)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        set_size(self.fd, 25, 80)
         self.output = bytearray()
         self.lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()

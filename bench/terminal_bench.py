@@ -11,75 +11,19 @@ and prints:
   (forced by a change of the window size).
 """
 
-import fcntl
 import os
-import pty
-import select
-import struct
 import sys
-import termios
 import time
+
+from pty_program import PtyProgram, cpu_seconds, set_size
 
 IDLE_SECONDS = 5.0
 QUIET = 0.3  # no output for this long: the screen is drawn
 
 
-def set_size(fd, rows, cols):
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-
-
-def cpu_seconds(pid):
-    """CPU time of the process so far; schedstat counts in nanoseconds."""
-    try:
-        with open(f"/proc/{pid}/schedstat") as f:
-            return int(f.read().split()[0]) / 1e9
-    except OSError:
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-class Program:
+class Program(PtyProgram):
     def __init__(self, binary):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            set_size(0, 25, 80)
-            env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-            os.execve(binary, [binary, "--sound", "off"], env)
-        self.output = bytearray()
-
-    def drain(self, quiet=QUIET, limit=10.0):
-        """Reads until the program has been silent for `quiet` seconds."""
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.fd], [], [], quiet)
-            if not ready:
-                return
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                return
-            if not data:
-                return
-            self.output += data
-        raise SystemExit("the program did not stop drawing")
-
-    def wait_for(self, text, limit=10.0):
-        deadline = time.monotonic() + limit
-        while text.encode() not in self.output:
-            if time.monotonic() > deadline:
-                raise SystemExit(f"the program never showed {text!r}")
-            self.drain(quiet=0.05, limit=limit)
-        self.drain()
-
-    def send(self, data):
-        os.write(self.fd, data)
-
-    def bytes_for(self, action):
-        before = len(self.output)
-        action()
-        self.drain()
-        return len(self.output) - before
+        super().__init__([binary, "--sound", "off"], QUIET)
 
     def finish(self):
         self.send(b"q")
