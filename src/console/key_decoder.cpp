@@ -68,6 +68,22 @@ std::vector<int> Numbers(std::string_view params) {
     return out;
 }
 
+// The cursor keys, Home, End and F1-F4, which end both ESC [ and ESC O
+// sequences with the same letters; empty for any other final byte.
+std::string CursorOrFunctionKey(unsigned char final, int modifier) {
+    switch (final) {
+        case 'A': return WithModifier(Up, modifier);
+        case 'B': return WithModifier(Down, modifier);
+        case 'C': return WithModifier(Right, modifier);
+        case 'D': return WithModifier(Left, modifier);
+        case 'H': return WithModifier(Home, modifier);
+        case 'F': return WithModifier(End, modifier);
+        case 'P': case 'Q': case 'R': case 'S':
+            return WithModifier(FunctionKey(final - 'P' + 1), modifier);
+    }
+    return {};
+}
+
 // The key of a finished control sequence ESC [ params final; empty when
 // the sequence is none the program knows.
 std::string CsiKey(std::string_view params, unsigned char final) {
@@ -76,15 +92,7 @@ std::string CsiKey(std::string_view params, unsigned char final) {
     const int first = n[0];
     const int modifier = n.size() > 1 ? n[1] : 1;
     switch (final) {
-        case 'A': return WithModifier(Up, modifier);
-        case 'B': return WithModifier(Down, modifier);
-        case 'C': return WithModifier(Right, modifier);
-        case 'D': return WithModifier(Left, modifier);
-        case 'H': return WithModifier(Home, modifier);
-        case 'F': return WithModifier(End, modifier);
         case 'Z': return Extended(15);  // Shift+Tab
-        case 'P': case 'Q': case 'R': case 'S':
-            return WithModifier(FunctionKey(final - 'P' + 1), modifier);
         case '~':
             switch (first) {
                 case 1: case 7: return WithModifier(Home, modifier);
@@ -101,23 +109,12 @@ std::string CsiKey(std::string_view params, unsigned char final) {
             }
             return {};
     }
-    return {};
+    return CursorOrFunctionKey(final, modifier);
 }
 
 // The key of ESC O params final (cursor and F1-F4 keys in application mode).
 std::string Ss3Key(std::string_view params, unsigned char final) {
-    const int modifier = Numbers(params).back();
-    switch (final) {
-        case 'A': return WithModifier(Up, modifier);
-        case 'B': return WithModifier(Down, modifier);
-        case 'C': return WithModifier(Right, modifier);
-        case 'D': return WithModifier(Left, modifier);
-        case 'H': return WithModifier(Home, modifier);
-        case 'F': return WithModifier(End, modifier);
-        case 'P': case 'Q': case 'R': case 'S':
-            return WithModifier(FunctionKey(final - 'P' + 1), modifier);
-    }
-    return {};
+    return CursorOrFunctionKey(final, Numbers(params).back());
 }
 
 // Byte i came soon enough after byte i-1 to belong to the same key.
