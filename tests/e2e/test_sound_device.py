@@ -164,6 +164,15 @@ class ErrorToneOnTheDevice(unittest.TestCase):
                 self.assertEqual(bells, want_bells)
 
 
+def shim_env(work, wav, setting):
+    """The environment for a run whose ALSA writes go through the shim, with
+    `setting` (one of its TW_ALSA_WRITE_* switches) on."""
+    return {"ALSA_CONFIG_PATH": file_device_config(work, wav),
+            "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], setting: "1",
+            # a sanitized build wants its runtime loaded first otherwise
+            "ASAN_OPTIONS": "verify_asan_link_order=0"}
+
+
 @unittest.skipUnless(os.environ.get("TW_ALSA_SHIM"), "TW_ALSA_SHIM names the write shim")
 class DeviceFailsLater(unittest.TestCase):
     """The device opens, then every write fails, as when a USB card is pulled."""
@@ -171,10 +180,7 @@ class DeviceFailsLater(unittest.TestCase):
     def test_error_tones_fall_back_to_the_bell_without_a_message(self):
         work = work_dir(self)
         wav = os.path.join(work, "out.wav")
-        env = {"ALSA_CONFIG_PATH": file_device_config(work, wav),
-               "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_FAIL": "1",
-               # a sanitized build wants its runtime loaded first otherwise
-               "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        env = shim_env(work, wav, "TW_ALSA_WRITE_FAIL")
         with Session(args=["--sound", "device"], env=env) as s:
             s.wait_for_text("press any key")
             s.send("x")
@@ -202,9 +208,7 @@ class DeviceFailsLater(unittest.TestCase):
 
     def test_a_device_that_stops_taking_samples_holds_up_neither_keys_nor_the_end(self):
         work = work_dir(self)
-        env = {"ALSA_CONFIG_PATH": file_device_config(work, os.path.join(work, "out.wav")),
-               "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_HANG": "1",
-               "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        env = shim_env(work, os.path.join(work, "out.wav"), "TW_ALSA_WRITE_HANG")
         with Session(args=["--sound", "device"], env=env) as s:
             s.wait_for_text("press any key")
             s.send("x")
@@ -228,9 +232,7 @@ class SlowDevice(unittest.TestCase):
     def test_an_error_tone_right_before_the_end_is_played_whole(self):
         work = work_dir(self)
         wav = os.path.join(work, "out.wav")
-        env = {"ALSA_CONFIG_PATH": file_device_config(work, wav),
-               "LD_PRELOAD": os.environ["TW_ALSA_SHIM"], "TW_ALSA_WRITE_PACE": "1",
-               "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        env = shim_env(work, wav, "TW_ALSA_WRITE_PACE")
         with Session(args=["--sound", "device"], env=env) as s:
             s.wait_for_text("press any key")
             s.send("x")
