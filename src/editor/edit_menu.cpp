@@ -45,13 +45,11 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
 // Loads the chosen file and runs the song list on it. A failed load keeps
 // the table as it was, so nothing is lost over a mistyped name.
 void AcceptDataFile(Console& con, EditingRun& run) {
-    SongTable loaded;
-    const LoadResult result = LoadSongTable(loaded, *run.drives, run.DataPath, run.DataFileName);
+    const LoadResult result = LoadSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
     if (result.error != 0) {
         ShowFileMessage(con, ErrorMessage(result.error));
         return;
     }
-    run.table = loaded;
     WatchEditedTable(run.table, result.hostPath);
     if (result.truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
