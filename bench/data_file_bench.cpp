@@ -58,8 +58,8 @@ void WriteBigFile(const fs::path& path, long long size) {
     const std::string piece = SongLines(2000);
     std::ofstream out(path, std::ios::binary);
     for (long long written = 0; written < size; written += static_cast<long long>(piece.size()))
-        out.write(piece.data(), static_cast<std::streamsize>(
-                                    std::min<long long>(piece.size(), size - written)));
+        out.write(piece.data(),
+                  static_cast<std::streamsize>(std::min<long long>(piece.size(), size - written)));
 }
 
 void Require(bool ok, const char* what) {
@@ -83,9 +83,8 @@ int main() {
     tw::SongTable table;
     Require(tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").error == 0, "load failed");
     Require(table.SongCount == 88, "the 88-song file did not give 88 songs");
-    const double load88 = MedianMicros(Runs, [&] {
-        tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT");
-    });
+    const double load88 =
+        MedianMicros(Runs, [&] { tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
     const double save88 = MedianMicros(Runs, [&] {
         Require(tw::SaveSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT") == 0, "save failed");
     });
@@ -94,18 +93,19 @@ int main() {
     const long rssBefore = PeakRssKib();
     tw::LoadResult big = tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT");
     Require(big.error == 0 && big.truncated && table.SongCount == 88, "big file not cut at 88");
-    const double loadBig = MedianMicros(Runs, [&] {
-        tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT");
-    });
+    const double loadBig =
+        MedianMicros(Runs, [&] { tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT"); });
     const long rssGrowth = PeakRssKib() - rssBefore;
     fs::remove_all(drive);
 
     std::printf("load of an 88-song file: %.1f us (median of %d)\n", load88, Runs);
-    std::printf("save of an 88-song file: %.1f us (median of %d; written, flushed to disk, renamed)\n",
-                save88, Runs);
-    std::printf("load of a 256 MiB file of short lines: %.1f us (median of %d), %.2fx the 88-song load, "
-                "peak memory grew %ld KiB\n",
-                loadBig, Runs, loadBig / load88, rssGrowth);
+    std::printf(
+        "save of an 88-song file: %.1f us (median of %d; written, flushed to disk, renamed)\n",
+        save88, Runs);
+    std::printf(
+        "load of a 256 MiB file of short lines: %.1f us (median of %d), %.2fx the 88-song load, "
+        "peak memory grew %ld KiB\n",
+        loadBig, Runs, loadBig / load88, rssGrowth);
     const bool ok = loadBig <= 2 * load88;
     std::printf("goal, 256 MiB load within twice the 88-song load: %s\n", ok ? "met" : "MISSED");
     return 0;

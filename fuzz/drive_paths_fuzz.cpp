@@ -53,7 +53,8 @@ bool Inside(const std::string& path, const std::string& root) {
 void CheckResolved(const std::string& dosPath) {
     const tw::ResolvedPath r = tw::ResolveDosPath(TheDrives().map, dosPath);
     if (r.error != 0) return;
-    const char letter = dosPath[0] >= 'a' && dosPath[0] <= 'z' ? dosPath[0] - 'a' + 'A' : dosPath[0];
+    const char letter =
+        dosPath[0] >= 'a' && dosPath[0] <= 'z' ? dosPath[0] - 'a' + 'A' : dosPath[0];
     std::string root = TheDrives().map.hostDir[letter - 'A'];
     while (root.size() > 1 && root.back() == '/') root.pop_back();
 
@@ -67,7 +68,8 @@ void CheckResolved(const std::string& dosPath) {
     }
     // What the host path leads to (or the directory a new file would go to)
     // is inside the drive as the file system sees it too.
-    const std::string real = RealPath(r.exists ? r.hostPath : r.hostPath.substr(0, r.hostPath.rfind('/')));
+    const std::string real =
+        RealPath(r.exists ? r.hostPath : r.hostPath.substr(0, r.hostPath.rfind('/')));
     FUZZ_REQUIRE(!real.empty());
     FUZZ_REQUIRE(Inside(real, RealPath(root)));
 }

@@ -33,8 +33,8 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     EXPECT_EQ(cl.sound, SoundOutput::Auto);
 
     const std::string dir = d.path.string();
-    ASSERT_TRUE(ParseCommandLine({"--drive", "d=" + dir + "/", "--drive=C=" + dir, "--sound",
-                                  "off", "--drive", "Z=" + dir + "/./"},
+    ASSERT_TRUE(ParseCommandLine({"--drive", "d=" + dir + "/", "--drive=C=" + dir, "--sound", "off",
+                                  "--drive", "Z=" + dir + "/./"},
                                  cl, error))
         << error;
     EXPECT_EQ(cl.drives.hostDir['D' - 'A'], dir);
@@ -42,9 +42,8 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     EXPECT_EQ(cl.drives.hostDir['Z' - 'A'], dir);
     EXPECT_EQ(cl.sound, SoundOutput::Off);
 
-    const std::pair<const char*, SoundOutput> sounds[] = {{"auto", SoundOutput::Auto},
-                                                          {"device", SoundOutput::Device},
-                                                          {"bell", SoundOutput::Bell}};
+    const std::pair<const char*, SoundOutput> sounds[] = {
+        {"auto", SoundOutput::Auto}, {"device", SoundOutput::Device}, {"bell", SoundOutput::Bell}};
     for (const auto& [name, want] : sounds) {
         ASSERT_TRUE(ParseCommandLine({std::string("--sound=") + name}, cl, error));
         EXPECT_EQ(cl.sound, want);
@@ -59,9 +58,19 @@ TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
     TempDir d;
     const std::string dir = d.path.string();
     const std::vector<std::vector<std::string>> bad = {
-        {"--drive"}, {"--drive", "1=" + dir}, {"--drive", "CC=" + dir}, {"--drive", "C"},
-        {"--drive", "C="}, {"--drive", "C=" + dir + "/missing"}, {"--drive", "\xC3\x84=" + dir},
-        {"--sound", "loud"}, {"--sound"}, {"-h"}, {"file.dat"}, {"--help=yes"}, {"--verbose"},
+        {"--drive"},
+        {"--drive", "1=" + dir},
+        {"--drive", "CC=" + dir},
+        {"--drive", "C"},
+        {"--drive", "C="},
+        {"--drive", "C=" + dir + "/missing"},
+        {"--drive", "\xC3\x84=" + dir},
+        {"--sound", "loud"},
+        {"--sound"},
+        {"-h"},
+        {"file.dat"},
+        {"--help=yes"},
+        {"--verbose"},
     };
     for (const auto& args : bad) {
         CommandLine cl;

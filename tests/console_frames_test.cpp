@@ -57,11 +57,15 @@ TEST(Frames, SmallHeightsOverwriteRowsInOrder) {
         {false, 0, {BL + Times(H, 2) + BR, "    "}},
         {false, 1, {TL + Times(H, 2) + TR, BL + Times(H, 2) + BR, "    "}},
         // Inside rows while r <= 6.5; the bottom row 7.5 rounds to 8, so row 7 stays.
-        {false, 2.5f, {TL + Times(H, 2) + TR, V + blank2 + V, "    ", BL + Times(H, 2) + BR, "    "}},
+        {false,
+         2.5f,
+         {TL + Times(H, 2) + TR, V + blank2 + V, "    ", BL + Times(H, 2) + BR, "    "}},
         {true, 1, {TL + Times(H, 2) + TR, BL + Times(H, 2) + BR, DL + Times(D, 2) + DR, "    "}},
         {true, 2, {TL + Times(H, 2) + TR, V + blank2 + V, BL + Times(H, 2) + BR, "    "}},
-        {true, 3, {TL + Times(H, 2) + TR, V + blank2 + V, DL + Times(D, 2) + DR,
-                   BL + Times(H, 2) + BR, "    "}},
+        {true,
+         3,
+         {TL + Times(H, 2) + TR, V + blank2 + V, DL + Times(D, 2) + DR, BL + Times(H, 2) + BR,
+          "    "}},
     };
     for (const Case& c : cases) {
         FakeConsole f;

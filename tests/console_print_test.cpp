@@ -7,7 +7,11 @@ namespace tw::test {
 namespace {
 
 TEST(Printing, FitRuleAndPendingColumn) {
-    struct Case { int col; const char* text; int endRow, endCol; };
+    struct Case {
+        int col;
+        const char* text;
+        int endRow, endCol;
+    };
     const Case cases[] = {
         {79, "abc", 6, 4},   // does not fit: starts on the next row
         {78, "abc", 5, 81},  // fills 78..80 and stays, move pending
@@ -57,17 +61,31 @@ TEST(Printing, LineEndsOnRows24And25ScrollTheViewportOnly) {
 }
 
 TEST(Printing, NumberFormat) {
-    struct Case { float v; const char* text; };
+    struct Case {
+        float v;
+        const char* text;
+    };
     const Case cases[] = {
-        {12, " 12 "}, {-3, "-3 "}, {0, " 0 "}, {0.5f, " .5 "}, {2.5f, " 2.5 "},
-        {1e7f, " 1E+07 "}, {1.5e-7f, " 1.5E-07 "}, {1234567, " 1234567 "},
-        {12.25f, " 12.25 "}, {-0.125f, "-.125 "}, {123456789.0f, " 1.234568E+08 "},
+        {12, " 12 "},
+        {-3, "-3 "},
+        {0, " 0 "},
+        {0.5f, " .5 "},
+        {2.5f, " 2.5 "},
+        {1e7f, " 1E+07 "},
+        {1.5e-7f, " 1.5E-07 "},
+        {1234567, " 1234567 "},
+        {12.25f, " 12.25 "},
+        {-0.125f, "-.125 "},
+        {123456789.0f, " 1.234568E+08 "},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.v), c.text) << c.v;
 }
 
 TEST(Conversion, ToIntegerRoundsHalvesToEvenAndStopsOutsideRange) {
-    struct Case { float v; int want; };
+    struct Case {
+        float v;
+        int want;
+    };
     const Case cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {0.5f, 0}, {32767.4f, 32767}};
     for (const Case& c : cases) {
         FakeConsole f;
@@ -81,9 +99,9 @@ TEST(Conversion, ToIntegerRoundsHalvesToEvenAndStopsOutsideRange) {
 
 TEST(Arguments, OutOfRangeStopsWithIllegalFunctionCall) {
     const std::function<void(Console&)> bad[] = {
-        [](Console& c) { Locate(c, 26, 1); }, [](Console& c) { Locate(c, 0, 5); },
-        [](Console& c) { Locate(c, 5, 81); }, [](Console& c) { SetColor(c, 32); },
-        [](Console& c) { SetColor(c, 7, 16); }, [](Console& c) { PlayTone(c, 36, 1); },
+        [](Console& c) { Locate(c, 26, 1); },     [](Console& c) { Locate(c, 0, 5); },
+        [](Console& c) { Locate(c, 5, 81); },     [](Console& c) { SetColor(c, 32); },
+        [](Console& c) { SetColor(c, 7, 16); },   [](Console& c) { PlayTone(c, 36, 1); },
         [](Console& c) { PlayTone(c, 100, -1); },
     };
     for (const auto& call : bad) {
@@ -99,7 +117,7 @@ TEST(Arguments, OutOfRangeStopsWithIllegalFunctionCall) {
 
 TEST(ErrorStop, ExitWaitOnlyWhenInteractive) {
     FakeConsole f;
-    f.terminal.Type("xy");    // typed before the stop: thrown away
+    f.terminal.Type("xy");      // typed before the stop: thrown away
     f.terminal.Key("z", 0.31);  // pressed after the delay (at most 0.3 s): ends the wait
     Locate(f.con, 10, 1);
     auto exit = ExpectExit([&] { ErrorStop(f.con, 53); });

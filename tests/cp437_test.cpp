@@ -18,7 +18,10 @@ TEST(Cp437, EveryByteHasAPrintablePicture) {
         const char standIn = AsciiStandIn(static_cast<unsigned char>(b));
         EXPECT_TRUE(standIn >= 0x20 && standIn < 0x7F) << b;
     }
-    struct Case { unsigned char byte; char32_t picture; };
+    struct Case {
+        unsigned char byte;
+        char32_t picture;
+    };
     const Case cases[] = {{0x01, 0x263A}, {0x07, 0x2022}, {0x0A, 0x25D9}, {0x1B, 0x2190},
                           {0x7F, 0x2302}, {0x82, 0x00E9}, {0xC9, 0x2554}, {0xCD, 0x2550},
                           {0xB6, 0x2562}, {0xC7, 0x255F}, {0xE1, 0x00DF}, {0xFF, 0x00A0}};
@@ -31,11 +34,17 @@ TEST(Cp437, TypedCharactersFindTheirBytes) {
     EXPECT_EQ(Cp437FromUnicode(U'A'), 'A');
     EXPECT_EQ(Cp437FromUnicode(0x20AC), -1);  // €
     EXPECT_EQ(Cp437FromUnicode(0x263A), -1);  // ☺ would be Ctrl+A
-    EXPECT_EQ(Cp437FromUtf8("\xC3\x87" "a va \xE2\x82\xAC\xC3"), "\x80" "a va ");
+    EXPECT_EQ(Cp437FromUtf8("\xC3\x87"
+                            "a va \xE2\x82\xAC\xC3"),
+              "\x80"
+              "a va ");
 }
 
 TEST(Cp437, FramesFallBackToTheLineDrawingSet) {
-    struct Case { unsigned char byte; char letter; };
+    struct Case {
+        unsigned char byte;
+        char letter;
+    };
     const Case cases[] = {{0xC9, 'l'}, {0xBB, 'k'}, {0xC8, 'm'}, {0xBC, 'j'}, {0xCD, 'q'},
                           {0xBA, 'x'}, {0xC7, 't'}, {0xB6, 'u'}, {0xC4, 'q'}, {0xC5, 'n'}};
     for (const Case& c : cases) EXPECT_EQ(LineDrawingLetter(c.byte), c.letter) << int(c.byte);

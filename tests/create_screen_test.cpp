@@ -106,7 +106,11 @@ TEST(CreateScreen, ReturnWritesNothing) {
 }
 
 TEST(CreateScreen, AnExistingFileIsReplacedOnlyAfterYes) {
-    struct Case { std::vector<std::string> answer; bool replaced; int tones; };
+    struct Case {
+        std::vector<std::string> answer;
+        bool replaced;
+        int tones;
+    };
     const Case cases[] = {
         {{"y"}, true, 0},
         {{"Y"}, true, 0},

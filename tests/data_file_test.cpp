@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
@@ -57,40 +57,74 @@ TEST(DataFileFormat, LoadAndSaveFixtures) {
          "TINROBOT     Tin Robot Parade\r\n"
          "GRAVEL       Gravel Road Shuffle\r\n"
          "MOSSWALK     Moss Walk March\r\n"},
-        {"a comma splits a line", "PIXELRN      Pixel, Rain\r\n",
-         {"PIXELRN      Pixel", "Rain"}, "PIXELRN      Pixel\r\nRain\r\n"},
-        {"quoted item keeps its comma and is saved quoted", "\"Red, Blue\"\r\nNEXT\r\n",
-         {"Red, Blue", "NEXT"}, "\"Red, Blue\"\r\nNEXT\r\n"},
-        {"quoted item keeps CR LF inside", "\"one\r\ntwo\"\r\nNEXT\r\n",
-         {"one\r\ntwo", "NEXT"}, "\"one\r\ntwo\"\r\nNEXT\r\n"},
-        {"unclosed quote runs to the end", "\"open, ended\r\nrest", {"open, ended\r\nrest"},
+        {"a comma splits a line",
+         "PIXELRN      Pixel, Rain\r\n",
+         {"PIXELRN      Pixel", "Rain"},
+         "PIXELRN      Pixel\r\nRain\r\n"},
+        {"quoted item keeps its comma and is saved quoted",
+         "\"Red, Blue\"\r\nNEXT\r\n",
+         {"Red, Blue", "NEXT"},
+         "\"Red, Blue\"\r\nNEXT\r\n"},
+        {"quoted item keeps CR LF inside",
+         "\"one\r\ntwo\"\r\nNEXT\r\n",
+         {"one\r\ntwo", "NEXT"},
+         "\"one\r\ntwo\"\r\nNEXT\r\n"},
+        {"unclosed quote runs to the end",
+         "\"open, ended\r\nrest",
+         {"open, ended\r\nrest"},
          "\"open, ended\r\nrest\"\r\n"},
-        {"text after the closing quote is the next item", "\"ab\"  cd\r\n\"ef\" , gh\r\n",
-         {"ab", "cd", "ef", "gh"}, "ab\r\ncd\r\nef\r\ngh\r\n"},
-        {"blanks inside quotes are kept", "  \"  lead\"\r\n\"trail  \"\r\n",
-         {"  lead", "trail  "}, "\"  lead\"\r\n\"trail  \"\r\n"},
-        {"empty and all-blank lines are empty songs", "A\r\n\r\n    \r\nB\r\n",
-         {"A", "", "", "B"}, "A\r\n\r\n\r\nB\r\n"},
+        {"text after the closing quote is the next item",
+         "\"ab\"  cd\r\n\"ef\" , gh\r\n",
+         {"ab", "cd", "ef", "gh"},
+         "ab\r\ncd\r\nef\r\ngh\r\n"},
+        {"blanks inside quotes are kept",
+         "  \"  lead\"\r\n\"trail  \"\r\n",
+         {"  lead", "trail  "},
+         "\"  lead\"\r\n\"trail  \"\r\n"},
+        {"empty and all-blank lines are empty songs",
+         "A\r\n\r\n    \r\nB\r\n",
+         {"A", "", "", "B"},
+         "A\r\n\r\n\r\nB\r\n"},
         {"last line without line end", "A\r\nB", {"A", "B"}, "A\r\nB\r\n"},
         {"a file of 0 bytes", "", {}, ""},
-        {"byte 26 at the start", "\x1a" "A\r\n", {}, ""},
-        {"byte 26 in the middle ends the file", "A\r\nB\x1a" "C\r\nD\r\n", {"A", "B"}, "A\r\nB\r\n"},
-        {"byte 26 ends a quoted item too", "\"A\x1a" "B\"\r\n", {"A"}, "A\r\n"},
+        {"byte 26 at the start",
+         "\x1a"
+         "A\r\n",
+         {},
+         ""},
+        {"byte 26 in the middle ends the file",
+         "A\r\nB\x1a"
+         "C\r\nD\r\n",
+         {"A", "B"},
+         "A\r\nB\r\n"},
+        {"byte 26 ends a quoted item too",
+         "\"A\x1a"
+         "B\"\r\n",
+         {"A"},
+         "A\r\n"},
         {"bytes 0 are dropped", "A\0B\r\n\"C\0D\"\r\n"s, {"AB", "CD"}, "AB\r\nCD\r\n"},
-        {"a line ending with a comma gives an empty song", "A,\r\nB\r\n", {"A", "", "B"},
+        {"a line ending with a comma gives an empty song",
+         "A,\r\nB\r\n",
+         {"A", "", "B"},
          "A\r\n\r\nB\r\n"},
-        {"blanks after the last line end give one empty song", "A\r\n   ", {"A", ""},
-         "A\r\n\r\n"},
+        {"blanks after the last line end give one empty song", "A\r\n   ", {"A", ""}, "A\r\n\r\n"},
         {"blanks after a last comma likewise", "A,  ", {"A", ""}, "A\r\n\r\n"},
         {"a lone LF is dropped", "A\nB\r\n", {"AB"}, "AB\r\n"},
         {"a CR right after a LF is dropped too", "A\n\rB\r\n", {"AB"}, "AB\r\n"},
         {"a CR alone ends the item", "A\rB\r\n", {"A", "B"}, "A\r\nB\r\n"},
         {"leading blanks and tabs go, a trailing tab stays", " \t X\t\r\n", {"X\t"}, "X\t\r\n"},
-        {"a blank file-name field moves the title to the front", "             Title\r\n",
-         {"Title"}, "Title\r\n"},
-        {"a tab then a quote is an unquoted item", "\t\"Q\"\r\n", {"\"Q\""}, "\"Q\"\r\n",
+        {"a blank file-name field moves the title to the front",
+         "             Title\r\n",
+         {"Title"},
+         "Title\r\n"},
+        {"a tab then a quote is an unquoted item",
+         "\t\"Q\"\r\n",
+         {"\"Q\""},
+         "\"Q\"\r\n",
          false},  // a song beginning with a quote cannot be written so that it comes back
-        {"the new file", "********     New File\r\n", {"********     New File"},
+        {"the new file",
+         "********     New File\r\n",
+         {"********     New File"},
          "********     New File\r\n"},
     };
     for (const Case& c : cases) {
@@ -117,11 +151,16 @@ TEST(DataFileFormat, SongsTheReaderWouldChangeAreQuotedWhenTheyCanBe) {
         std::string song, written;
     };
     const Case cases[] = {
-        {"Red, Blue", "\"Red, Blue\""},  {" lead", "\" lead\""},
-        {"\tTab", "\"\tTab\""},          {"trail ", "\"trail \""},
-        {"a\nb", "\"a\nb\""},            {"a\rb", "\"a\rb\""},
-        {"   ", "\"   \""},             {"TINROBOT     Tin Robot", "TINROBOT     Tin Robot"},
-        {"trail\t", "trail\t"},          {"", ""},
+        {"Red, Blue", "\"Red, Blue\""},
+        {" lead", "\" lead\""},
+        {"\tTab", "\"\tTab\""},
+        {"trail ", "\"trail \""},
+        {"a\nb", "\"a\nb\""},
+        {"a\rb", "\"a\rb\""},
+        {"   ", "\"   \""},
+        {"TINROBOT     Tin Robot", "TINROBOT     Tin Robot"},
+        {"trail\t", "trail\t"},
+        {"", ""},
         {"say \"hi\", then", "say \"hi\", then"},  // holds a quote: as it stands
         {"\"quoted", "\"quoted"},
         {"*NUL*", "*NUL*"},
@@ -265,8 +304,8 @@ std::vector<std::string> OtherEntries(const std::filesystem::path& dir,
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 8;
     setrlimit(RLIMIT_FSIZE, &limit);
-    int save = SaveSongTable(TableOf({"a long enough song line"}), drives, "C:\\ONDIX",
-                             "JUKEBOX.DAT");
+    int save =
+        SaveSongTable(TableOf({"a long enough song line"}), drives, "C:\\ONDIX", "JUKEBOX.DAT");
     int create = WriteNewDataFile(drives, "C:\\ONDIX", "JUKEBOX.DAT");
     _exit(save == Err::DiskFull && create == Err::DiskFull ? 0 : 1);
 }
@@ -299,8 +338,7 @@ TEST(SafeSave, AReadOnlyTargetIsRefusedAlsoForRoot) {
     chmod((drive.dir / "ONDIX/JUKEBOX.DAT").c_str(), 0444);
     EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"),
               Err::PathFileAccessError);
-    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"),
-              Err::PathFileAccessError);
+    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), Err::PathFileAccessError);
     EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), "old\r\n");
     EXPECT_EQ(OtherEntries(drive.dir / "ONDIX", {"JUKEBOX.DAT"}), std::vector<std::string>{});
 }

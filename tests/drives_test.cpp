@@ -28,7 +28,7 @@ TEST(Drives, DosPathsResolveInsideTheMappedDirectory) {
     const Case cases[] = {
         {"C:\\ONDIX\\JUKEBOX.DAT", c + "/ondix/Jukebox.dat", true, 0},  // case ignored
         {"c:\\ondix\\jukebox.dat", c + "/ondix/Jukebox.dat", true, 0},
-        {"C:/ONDIX/JUKEBOX.DAT", c + "/ondix/Jukebox.dat", true, 0},    // "/" is "\"
+        {"C:/ONDIX/JUKEBOX.DAT", c + "/ondix/Jukebox.dat", true, 0},          // "/" is "\"
         {"C:\\\\ONDIX\\\\\\JUKEBOX.DAT", c + "/ondix/Jukebox.dat", true, 0},  // empty parts
         {"C:ONDIX\\JUKEBOX.DAT", c + "/ondix/Jukebox.dat", true, 0},
         {"C:\\ONDIX\\.\\SONGS\\..\\JUKEBOX.DAT", c + "/ondix/Jukebox.dat", true, 0},
@@ -47,8 +47,8 @@ TEST(Drives, DosPathsResolveInsideTheMappedDirectory) {
         {"C:\\ONDIX\\..\\..\\ETC\\PASSWD", "", false, Err::PathNotFound},
         {"C:\\MISSING\\JUKEBOX.DAT", "", false, Err::PathNotFound},
         {"C:\\ONDIX\\JUKEBOX.DAT\\X", "", false, Err::PathNotFound},  // a file is no directory
-        {"D:\\ONDIX\\JUKEBOX.DAT", "", false, Err::PathNotFound},    // not mapped
-        {"\\ONDIX\\JUKEBOX.DAT", "", false, Err::PathNotFound},      // no drive
+        {"D:\\ONDIX\\JUKEBOX.DAT", "", false, Err::PathNotFound},     // not mapped
+        {"\\ONDIX\\JUKEBOX.DAT", "", false, Err::PathNotFound},       // no drive
         {"1:\\ONDIX", "", false, Err::PathNotFound},
         {"", "", false, Err::PathNotFound},
     };
@@ -90,9 +90,9 @@ TEST(Drives, OtherLettersExistOnlyWhenMapped) {
 
 // Every host failure is told with a message of the data file's own.
 TEST(Drives, HostErrorsGiveDataFileMessages) {
-    const int fileMessages[] = {Err::FileNotFound,    Err::PathNotFound,   Err::PathFileAccessError,
-                                Err::PermissionDenied, Err::DiskNotReady,  Err::DiskMediaError,
-                                Err::DeviceIOError,   Err::TooManyFiles,   Err::DiskFull,
+    const int fileMessages[] = {Err::FileNotFound,     Err::PathNotFound, Err::PathFileAccessError,
+                                Err::PermissionDenied, Err::DiskNotReady, Err::DiskMediaError,
+                                Err::DeviceIOError,    Err::TooManyFiles, Err::DiskFull,
                                 Err::DeviceFault};
     for (int e = 1; e < 134; ++e) {
         for (int fallback : {Err::FileNotFound, Err::DeviceIOError}) {

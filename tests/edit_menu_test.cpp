@@ -87,7 +87,11 @@ TEST(EditMenu, PathEntryAsksInItsFrame) {
 }
 
 TEST(EditMenu, PathEntryResults) {
-    struct Case { std::string typed; std::string path; int tones; };
+    struct Case {
+        std::string typed;
+        std::string path;
+        int tones;
+    };
     const Case cases[] = {
         {"d:\\songs", "D:\\SONGS", 0},
         {"", "C:\\ONDIX", 0},   // Enter alone keeps the path
@@ -124,7 +128,11 @@ TEST(EditMenu, FileNameEntry) {
         EXPECT_EQ(Fg(f.Shot(0), 21, 15), 11);
         EXPECT_EQ(Fg(f.Shot(0), 21, 35), 15);
     }
-    struct Case { std::string typed; std::string name; int tones; };
+    struct Case {
+        std::string typed;
+        std::string name;
+        int tones;
+    };
     const Case cases[] = {
         {"my songs.dat", "MYSONGS.DAT", 0},
         {"longfilename.dat", "LONGFILEN.DAT", 0},
@@ -183,7 +191,11 @@ TEST(EditMenu, EachEntryStartsFromTheDefaults) {
 }
 
 TEST(EditMenu, FailedLoadShowsItsMessageAndComesBack) {
-    struct Case { const char* what; std::string typedPath; std::string message; };
+    struct Case {
+        const char* what;
+        std::string typedPath;
+        std::string message;
+    };
     const Case cases[] = {
         {"missing file", "", "File not found"},
         {"missing directory", "c:\\nothere", "Path not found"},

@@ -41,9 +41,7 @@ struct EditedFile {
         StopWatchingEditedTable();
         setenv("HOME", oldHome.c_str(), 1);
     }
-    void Change() {
-        table.slot[2] = "SONG3   Noon";
-    }
+    void Change() { table.slot[2] = "SONG3   Noon"; }
     std::string Expected() const { return FormatDataFile(table); }
 };
 
@@ -53,7 +51,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 unsigned ModeOf(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     stat(p.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -87,7 +85,8 @@ TEST(EmergencySave, ChangesGoToANewFileBesideTheDataFile) {
     EXPECT_EQ(ReadFile(saved), f.Expected());
     EXPECT_EQ(ModeOf(saved), 0600u);
     EXPECT_EQ(f.drive.Read("ONDIX/jukebox.dat"), Loaded);
-    EXPECT_EQ(EmergencySaveReport(s), "tunewright: the changes to " + (f.drive.dir / "ONDIX/jukebox.dat").string() +
+    EXPECT_EQ(EmergencySaveReport(s), "tunewright: the changes to " +
+                                          (f.drive.dir / "ONDIX/jukebox.dat").string() +
                                           " that were not saved are in " + saved.string() + "\n");
     // The watch has ended: a second call writes nothing more.
     EXPECT_EQ(SaveUnsavedChanges().outcome, EmergencySave::Outcome::NothingUnsaved);
@@ -123,7 +122,8 @@ TEST(EmergencySave, ExistingSaveFilesAreNeverOverwritten) {
 TEST(EmergencySave, ADirectoryThatCannotBeWrittenSendsTheChangesHome) {
     EditedFile f;
     f.Change();
-    for (const fs::path& d : {f.drive.dir, f.drive.dir / "ONDIX", f.home.dir}) chmod(d.c_str(), 0777);
+    for (const fs::path& d : {f.drive.dir, f.drive.dir / "ONDIX", f.home.dir})
+        chmod(d.c_str(), 0777);
     chmod((f.drive.dir / "ONDIX").c_str(), 0555);
     EXPECT_EXIT(SaveAsAnUnprivilegedUser(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile(f.home.dir / "jukebox.dat.save"), f.Expected());

@@ -6,13 +6,17 @@ namespace tw::test {
 namespace {
 
 TEST(NormalizeDataPath, TypedPaths) {
-    struct Case { const char* typed; const char* current; const char* result; };
+    struct Case {
+        const char* typed;
+        const char* current;
+        const char* result;
+    };
     const Case cases[] = {
         {"D:\\SONGS", "C:\\ONDIX", "D:\\SONGS"},
         {"A:\\", "C:\\ONDIX", "A:\\"},
-        {"E:\\SONGS", "C:\\ONDIX", "E:\\SONGS"},        // any letter is a drive
+        {"E:\\SONGS", "C:\\ONDIX", "E:\\SONGS"},  // any letter is a drive
         {"Z:\\", "C:\\ONDIX", "Z:\\"},
-        {"CX:\\SONGS", "C:\\ONDIX", "C:\\SONGS"},       // typo before the colon dropped
+        {"CX:\\SONGS", "C:\\ONDIX", "C:\\SONGS"},  // typo before the colon dropped
         {"CXY:SONGS", "C:\\ONDIX", "C:\\SONGS"},
         {"D:MUSIC\\SNG", "C:\\ONDIX", "D:\\MUSIC\\SNG"},  // the missing root added
         {"D:", "C:\\ONDIX", "D:\\"},
@@ -43,7 +47,11 @@ TEST(NormalizeDataPath, NoSoundOutcomeKeepsThePath) {
 }
 
 TEST(NormalizeDataFileName, FirstEntryOfARun) {
-    struct Case { const char* typed; int baseLength; const char* result; };
+    struct Case {
+        const char* typed;
+        int baseLength;
+        const char* result;
+    };
     const Case cases[] = {
         {"JUKEBOX.DAT", 9, "JUKEBOX.DAT"},
         {"MY SONGS.DAT", 9, "MYSONGS.DAT"},
@@ -60,7 +68,7 @@ TEST(NormalizeDataFileName, FirstEntryOfARun) {
         {"NINECHARS.SNG", 9, "NINECHARS.SNG"},
         {"ABCDEFGHIJKLMNOP", 9, "ABCDEFGHI."},  // no dot: no extension
         {" .DAT", 9, ".DAT"},                   // blanks before the dot keep the (empty) base
-        {"   ", 9, "."},                         // quoted blanks: past the end starts a base
+        {"   ", 9, "."},                        // quoted blanks: past the end starts a base
     };
     for (const Case& c : cases) {
         FileNameCarry carry;
@@ -71,17 +79,21 @@ TEST(NormalizeDataFileName, FirstEntryOfARun) {
 }
 
 TEST(NormalizeDataFileName, BaseAndExtensionCarryOverWithinARun) {
-    struct Step { const char* typed; const char* result; };
+    struct Step {
+        const char* typed;
+        const char* result;
+    };
     const Step steps[] = {
         {"SONGS.SNG", "SONGS.SNG"},
-        {"NAME", "NAME.SNG"},     // the extension of the entry before
-        {".DAT", "NAME.DAT"},     // the base of the entry before
+        {"NAME", "NAME.SNG"},  // the extension of the entry before
+        {".DAT", "NAME.DAT"},  // the base of the entry before
         {"  .TXT", "NAME.TXT"},
-        {"LIST.", "LIST."},       // a dot with nothing after it clears the extension
+        {"LIST.", "LIST."},  // a dot with nothing after it clears the extension
         {"OTHER", "OTHER."},
     };
     FileNameCarry carry;
-    for (const Step& s : steps) EXPECT_EQ(NormalizeDataFileName(s.typed, 9, carry), s.result) << s.typed;
+    for (const Step& s : steps)
+        EXPECT_EQ(NormalizeDataFileName(s.typed, 9, carry), s.result) << s.typed;
 }
 
 }  // namespace

@@ -33,38 +33,91 @@ TEST(KeyDecoder, WholeSequencesGiveTheirKeys) {
         std::string key;
     };
     const Case cases[] = {
-        {"a", "a"}, {"Q", "Q"}, {"\r", "\r"}, {"\t", "\t"}, {"\x7f", "\b"}, {"\x08", "\b"},
-        {"\x03", "\x03"}, {"\x1a", "\x1a"}, {"\x13", "\x13"}, {"\x11", "\x11"}, {"\x1c", "\x1c"},
-        {"\x1b[A", Ext(72)}, {"\x1b[B", Ext(80)}, {"\x1b[D", Ext(75)}, {"\x1b[C", Ext(77)},
-        {"\x1bOA", Ext(72)}, {"\x1b[5~", Ext(73)}, {"\x1b[6~", Ext(81)},
-        {"\x1b[1~", Ext(71)}, {"\x1b[4~", Ext(79)}, {"\x1b[H", Ext(71)}, {"\x1b[F", Ext(79)},
-        {"\x1bOH", Ext(71)}, {"\x1bOF", Ext(79)}, {"\x1b[7~", Ext(71)}, {"\x1b[8~", Ext(79)},
-        {"\x1b[2~", Ext(82)}, {"\x1b[3~", Ext(83)},
-        {"\x1bOP", Ext(59)}, {"\x1bOS", Ext(62)}, {"\x1b[[A", Ext(59)}, {"\x1b[[E", Ext(63)},
-        {"\x1b[15~", Ext(63)}, {"\x1b[17~", Ext(64)}, {"\x1b[21~", Ext(68)},
-        {"\x1b[23~", Ext(133)}, {"\x1b[24~", Ext(134)},
-        {"\x1b[1;5D", Ext(115)}, {"\x1b[1;5C", Ext(116)}, {"\x1b[1;5F", Ext(117)},
-        {"\x1b[4;5~", Ext(117)}, {"\x1b[6;5~", Ext(118)}, {"\x1b[1;5H", Ext(119)},
-        {"\x1b[1;5P", Ext(94)}, {"\x1b[Z", Ext(15)},
+        {"a", "a"},
+        {"Q", "Q"},
+        {"\r", "\r"},
+        {"\t", "\t"},
+        {"\x7f", "\b"},
+        {"\x08", "\b"},
+        {"\x03", "\x03"},
+        {"\x1a", "\x1a"},
+        {"\x13", "\x13"},
+        {"\x11", "\x11"},
+        {"\x1c", "\x1c"},
+        {"\x1b[A", Ext(72)},
+        {"\x1b[B", Ext(80)},
+        {"\x1b[D", Ext(75)},
+        {"\x1b[C", Ext(77)},
+        {"\x1bOA", Ext(72)},
+        {"\x1b[5~", Ext(73)},
+        {"\x1b[6~", Ext(81)},
+        {"\x1b[1~", Ext(71)},
+        {"\x1b[4~", Ext(79)},
+        {"\x1b[H", Ext(71)},
+        {"\x1b[F", Ext(79)},
+        {"\x1bOH", Ext(71)},
+        {"\x1bOF", Ext(79)},
+        {"\x1b[7~", Ext(71)},
+        {"\x1b[8~", Ext(79)},
+        {"\x1b[2~", Ext(82)},
+        {"\x1b[3~", Ext(83)},
+        {"\x1bOP", Ext(59)},
+        {"\x1bOS", Ext(62)},
+        {"\x1b[[A", Ext(59)},
+        {"\x1b[[E", Ext(63)},
+        {"\x1b[15~", Ext(63)},
+        {"\x1b[17~", Ext(64)},
+        {"\x1b[21~", Ext(68)},
+        {"\x1b[23~", Ext(133)},
+        {"\x1b[24~", Ext(134)},
+        {"\x1b[1;5D", Ext(115)},
+        {"\x1b[1;5C", Ext(116)},
+        {"\x1b[1;5F", Ext(117)},
+        {"\x1b[4;5~", Ext(117)},
+        {"\x1b[6;5~", Ext(118)},
+        {"\x1b[1;5H", Ext(119)},
+        {"\x1b[1;5P", Ext(94)},
+        {"\x1b[Z", Ext(15)},
         {"\x1b[1;2A", Ext(72)},   // Shift alone changes nothing on the arrows
         {"\x1b[1;3A", Ext(152)},  // Alt+Up
         {"\x1b[1;2P", Ext(84)},   // Shift+F1
-        {"\x1bx", Ext(45)}, {"\x1b" "E", Ext(18)}, {"\x1bq", Ext(16)}, {"\x1bm", Ext(50)},
-        {"\x1b" "1", Ext(120)}, {"\x1b" "0", Ext(129)},
+        {"\x1bx", Ext(45)},
+        {"\x1b"
+         "E",
+         Ext(18)},
+        {"\x1bq", Ext(16)},
+        {"\x1bm", Ext(50)},
+        {"\x1b"
+         "1",
+         Ext(120)},
+        {"\x1b"
+         "0",
+         Ext(129)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Keys({{c.bytes, 1.0}}, 1.0), KeyList{c.key}) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(Keys({{c.bytes, 1.0}}, 1.0), KeyList{c.key}) << c.bytes;
     EXPECT_EQ(Keys({{std::string("\0", 1), 1.0}}, 1.0), KeyList{Ext(3)});  // Ctrl+@
 }
 
 TEST(KeyDecoder, Utf8BecomesCodePage437AndTheRestIsDropped) {
-    EXPECT_EQ(Keys({{"\xC3\xA9", 1.0}}, 1.0), KeyList{"\x82"});            // é
-    EXPECT_EQ(Keys({{"\xC3\x9F", 1.0}}, 1.0), KeyList{"\xE1"});            // ß
-    EXPECT_EQ(Keys({{"\xE2\x95\x94", 1.0}}, 1.0), KeyList{"\xC9"});        // ╔
-    EXPECT_EQ(Keys({{"a\xE2\x82\xAC" "b", 1.0}}, 1.0), (KeyList{"a", "b"}));  // € has no byte
+    EXPECT_EQ(Keys({{"\xC3\xA9", 1.0}}, 1.0), KeyList{"\x82"});      // é
+    EXPECT_EQ(Keys({{"\xC3\x9F", 1.0}}, 1.0), KeyList{"\xE1"});      // ß
+    EXPECT_EQ(Keys({{"\xE2\x95\x94", 1.0}}, 1.0), KeyList{"\xC9"});  // ╔
+    EXPECT_EQ(Keys({{"a\xE2\x82\xAC"
+                     "b",
+                     1.0}},
+                   1.0),
+              (KeyList{"a", "b"}));                        // € has no byte
     EXPECT_EQ(Keys({{"\xC2\xA7", 1.0}}, 1.0), KeyList{});  // §: only a picture of a control code
-    EXPECT_EQ(Keys({{"\xC0\xAF" "c", 1.0}}, 1.0), KeyList{"c"});  // overlong form
-    EXPECT_EQ(Keys({{"\xA9" "d", 1.0}}, 1.0), KeyList{"d"});      // stray continuation byte
+    EXPECT_EQ(Keys({{"\xC0\xAF"
+                     "c",
+                     1.0}},
+                   1.0),
+              KeyList{"c"});  // overlong form
+    EXPECT_EQ(Keys({{"\xA9"
+                     "d",
+                     1.0}},
+                   1.0),
+              KeyList{"d"});  // stray continuation byte
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {

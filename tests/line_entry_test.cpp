@@ -13,20 +13,28 @@ namespace {
 std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 const std::string Left = Ext(75), Right = Ext(77), Home = Ext(71), End = Ext(79), Ins = Ext(82),
                   Del = Ext(83), Up = Ext(72), F1 = Ext(59), F12 = Ext(134), Alt_A = Ext(30),
-                  CtrlLeft = Ext(115), CtrlRight = Ext(116), CtrlEnd = Ext(117), CtrlHome = Ext(119);
+                  CtrlLeft = Ext(115), CtrlRight = Ext(116), CtrlEnd = Ext(117),
+                  CtrlHome = Ext(119);
 const std::string Enter = "\r", Esc = "\x1b", Backspace = "\b", Tab = "\t";
 
 // Queues keys: two-character extended keys as they are, any other string
 // as one key per character.
 void Press(FakeConsole& f, const std::vector<std::string>& keys) {
     for (const std::string& k : keys) {
-        if (k.size() == 2 && k[0] == '\0') f.terminal.Key(k);
-        else f.terminal.Type(k);
+        if (k.size() == 2 && k[0] == '\0')
+            f.terminal.Key(k);
+        else
+            f.terminal.Type(k);
     }
 }
 
 TEST(LineEditor, KeySequencesAndTheEntryTheyLeave) {
-    struct Case { const char* what; std::vector<std::string> keys; std::string entry; int beeps; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::string entry;
+        int beeps;
+    };
     const Case cases[] = {
         {"typing", {"abc"}, "abc", 0},
         {"overtype replaces", {"abcd", Home, "XY"}, "XYcd", 0},
@@ -35,7 +43,10 @@ TEST(LineEditor, KeySequencesAndTheEntryTheyLeave) {
         {"Ins twice is overtype", {"abcd", Home, Ins, Ins, "X"}, "Xbcd", 0},
         {"Ctrl+R toggles insert", {"abcd", Home, "\x12", "X"}, "Xabcd", 0},
         {"Left ends insert mode", {"abcd", End, Ins, "X", Left, "Y"}, "abcdY", 0},
-        {"Backspace and Del keep insert mode", {"abcd", Home, Ins, Del, "X", Backspace, "YZ"}, "YZbcd", 0},
+        {"Backspace and Del keep insert mode",
+         {"abcd", Home, Ins, Del, "X", Backspace, "YZ"},
+         "YZbcd",
+         0},
         {"Backspace", {"abc", Left, Backspace}, "ac", 0},
         {"Ctrl+H is Backspace", {"abc", "\x08"}, "ab", 0},
         {"Backspace at 0 deletes the first", {"abc", Home, Backspace}, "bc", 0},
@@ -56,7 +67,10 @@ TEST(LineEditor, KeySequencesAndTheEntryTheyLeave) {
         {"Ctrl+Left inside a word", {"one two", Left, CtrlLeft, "X"}, "one Xwo", 0},
         {"Ctrl+Left at the start", {"one", Home, CtrlLeft, "X"}, "Xne", 0},
         {"Ctrl+Right to the next word", {"one, two", Home, CtrlRight, "X"}, "one, Xwo", 0},
-        {"Ctrl+Right past the last word", {"one two", Home, CtrlRight, CtrlRight, "X"}, "one twoX", 0},
+        {"Ctrl+Right past the last word",
+         {"one two", Home, CtrlRight, CtrlRight, "X"},
+         "one twoX",
+         0},
         {"Ctrl+B and Ctrl+F", {"ab cd ef", "\x02\x02", "X", "\x06", "Y"}, "ab Xd Yf", 0},
         {"Ctrl+End cuts to the end", {"abcdef", Left, Left, Left, CtrlEnd}, "abc", 0},
         {"Ctrl+E cuts to the end", {"abcdef", Home, Right, "\x05"}, "a", 0},
@@ -110,7 +124,11 @@ TEST(LineEditor, CursorShowsTheEditPositionAndTheMode) {
 }
 
 TEST(LineEditor, MovingAndCuttingKeysEndInsertMode) {
-    struct Case { const char* what; std::string key; CursorShape shape; };
+    struct Case {
+        const char* what;
+        std::string key;
+        CursorShape shape;
+    };
     const Case cases[] = {
         {"Left", Left, CursorShape::Underline},
         {"Right", Right, CursorShape::Underline},
@@ -213,7 +231,7 @@ TEST(LineEntry, WrapsPastColumn80AndRedrawsAfterTheScroll) {
     FakeConsole f;
     Locate(f.con, 24, 70);
     Press(f, {"abcdefghijklmnopqrst"});
-    Press(f, {Home, Ins, "#"});   // the start row has scrolled up by now
+    Press(f, {Home, Ins, "#"});  // the start row has scrolled up by now
     Press(f, {Home, Del, Del, Enter});
     EXPECT_EQ(InputText(f.con, "Name", true), "bcdefghijklmnopqrst");
     EXPECT_EQ(Cols(f.con, 23, 70, 80), "Name? bcdef");

@@ -78,7 +78,8 @@ TEST(MainProgram, SortNoticeInGreyOnBlueThenTheMenuAgain) {
     auto f = RunUntilKeysRunOut({"x", "s"});
     const Console& con = f->con;
     EXPECT_TRUE(TextAt(con, 1, 1, "This function is taking longer than expected to get working,"));
-    EXPECT_TRUE(TextAt(con, 3, 1, "soon. To get this as soon as it is completed, read the text on "));
+    EXPECT_TRUE(
+        TextAt(con, 3, 1, "soon. To get this as soon as it is completed, read the text on "));
     EXPECT_EQ(Row(con, 5), Repeat(' ', 80));
     EXPECT_TRUE(TextAt(con, 6, 1, "Press any key to continue"));
     for (int row = 1; row <= 25; ++row) {

@@ -65,8 +65,8 @@ struct ListRun {
 testing::AssertionResult ShowsAt(const Console& con, int row, int col, const std::string& text) {
     const std::string shown = Cols(con, row, col, col + static_cast<int>(text.size()) - 1);
     if (shown == text) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "row " << row << " col " << col << " shows \"" << shown
-                                       << "\"";
+    return testing::AssertionFailure()
+           << "row " << row << " col " << col << " shows \"" << shown << "\"";
 }
 
 // The number shown on the page's first row.
@@ -85,8 +85,8 @@ TEST(SongListScreen, LayoutAndColoursOfAPage) {
     EXPECT_EQ(Cols(s, 4, 12, 71), Frames('\xC9', '\xCD', '\xBB', 60));
     EXPECT_EQ(Fg(s, 4, 12), 14);
     EXPECT_EQ(Bg(s, 4, 12), 1);
-    EXPECT_EQ(Cols(s, 5, 12, 71),
-              "\xBA  1    BLUES     " + (" " + title.substr(0, 25)) + std::string(15, ' ') + "\xBA");
+    EXPECT_EQ(Cols(s, 5, 12, 71), "\xBA  1    BLUES     " + (" " + title.substr(0, 25)) +
+                                      std::string(15, ' ') + "\xBA");
     EXPECT_EQ(Fg(s, 5, 15), 12);
     EXPECT_EQ(Fg(s, 5, 20), 10);
     EXPECT_EQ(Fg(s, 5, 31), 11);
@@ -99,11 +99,14 @@ TEST(SongListScreen, LayoutAndColoursOfAPage) {
 
     EXPECT_EQ(Cols(s, 19, 6, 78), Frames('\xC9', '\xCD', '\xBB', 73));
     EXPECT_EQ(Fg(s, 19, 6), 10);
-    EXPECT_EQ(Cols(s, 20, 6, 78), "\xBA Edit    Move   \x18 to move up in the list     "
-                                  "PgUp to move up a page    \xBA");
-    EXPECT_EQ(Cols(s, 21, 6, 78), "\xBA Delete  Save   \x19 to move down in the list   "
-                                  "PgDn to move down a page  \xBA");
-    EXPECT_EQ(Cols(s, 22, 6, 78), "\xBA Add     Return to the edit menu" + std::string(39, ' ') + "\xBA");
+    EXPECT_EQ(Cols(s, 20, 6, 78),
+              "\xBA Edit    Move   \x18 to move up in the list     "
+              "PgUp to move up a page    \xBA");
+    EXPECT_EQ(Cols(s, 21, 6, 78),
+              "\xBA Delete  Save   \x19 to move down in the list   "
+              "PgDn to move down a page  \xBA");
+    EXPECT_EQ(Cols(s, 22, 6, 78),
+              "\xBA Add     Return to the edit menu" + std::string(39, ' ') + "\xBA");
     EXPECT_EQ(Cols(s, 23, 6, 78), Frames('\xC8', '\xCD', '\xBC', 73));
     for (int col : {8, 16}) {
         EXPECT_EQ(Fg(s, 20, col), 15) << col;
@@ -120,10 +123,10 @@ TEST(SongListScreen, PageIndicatorsBrightWhereTheListGoesOn) {
         int songs, pgDns;
         bool upOpen, downOpen;
     };
-    for (const Case c : {Case{0, 0, false, false}, Case{11, 0, false, false},
-                         Case{12, 0, false, false}, Case{30, 0, false, true},
-                         Case{30, 1, true, true}, Case{30, 2, true, false},
-                         Case{88, 0, false, true}, Case{88, 7, true, false}}) {
+    for (const Case c :
+         {Case{0, 0, false, false}, Case{11, 0, false, false}, Case{12, 0, false, false},
+          Case{30, 0, false, true}, Case{30, 1, true, true}, Case{30, 2, true, false},
+          Case{88, 0, false, true}, Case{88, 7, true, false}}) {
         ListRun l(Numbered(c.songs));
         for (int i = 0; i < c.pgDns; ++i) l.Keys({PgDn});
         l.Shot().Keys({"R"}).Run();
@@ -153,7 +156,8 @@ TEST(SongListScreen, PagingThirtySongsWithTonesAtTheBounds) {
     l.Keys({Down, Down, Up}).Shot().Keys({"R"}).Run();
     std::vector<std::string> firsts;
     for (size_t i = 0; i < 7; ++i) firsts.push_back(FirstNumber(l.Shot(i)));
-    EXPECT_EQ(firsts, (std::vector<std::string>{" 13 ", " 19 ", " 19 ", " 7  ", " 1  ", " 1  ", " 2  "}));
+    EXPECT_EQ(firsts,
+              (std::vector<std::string>{" 13 ", " 19 ", " 19 ", " 7  ", " 1  ", " 1  ", " 2  "}));
     EXPECT_TRUE(ShowsAt(l.Shot(1), 16, 14, " 30 "));
     EXPECT_EQ(l.Tones(), 2);
 }
@@ -212,11 +216,20 @@ TEST(EditSong, NumberPromptAndSubMenu) {
     std::vector<std::string> lines = Numbered(20);
     lines[1] = SongLine("BLUES", "Night Train");
     ListRun l(lines);
-    l.Keys({"e"}).Shot().Enter("21").Enter("20.6").Enter("-1").Enter("2").Shot().Keys({"R", "R"}).Run();
+    l.Keys({"e"})
+        .Shot()
+        .Enter("21")
+        .Enter("20.6")
+        .Enter("-1")
+        .Enter("2")
+        .Shot()
+        .Keys({"R", "R"})
+        .Run();
     EXPECT_EQ(l.Tones(), 3);
 
     const Console& prompt = l.Shot(0);
-    EXPECT_TRUE(ShowsAt(prompt, 21, 8, "Delete \xBA Please type in the number of the song to edit:? "));
+    EXPECT_TRUE(
+        ShowsAt(prompt, 21, 8, "Delete \xBA Please type in the number of the song to edit:? "));
     EXPECT_EQ(Fg(prompt, 21, 17), 15);
     EXPECT_EQ(Bg(prompt, 21, 17), 0);
     EXPECT_EQ(Fg(prompt, 21, 15), 12);
@@ -231,9 +244,18 @@ TEST(EditSong, NumberPromptAndSubMenu) {
     struct Colour {
         int row, col, fg;
     };
-    for (const Colour c : {Colour{20, 8, 7}, {20, 15, 15}, {20, 16, 7}, {20, 25, 14}, {20, 43, 11},
-                           {21, 15, 15}, {21, 25, 14}, {21, 40, 11}, {22, 15, 15}, {22, 25, 15},
-                           {22, 26, 7}, {20, 60, 7}}) {
+    for (const Colour c : {Colour{20, 8, 7},
+                           {20, 15, 15},
+                           {20, 16, 7},
+                           {20, 25, 14},
+                           {20, 43, 11},
+                           {21, 15, 15},
+                           {21, 25, 14},
+                           {21, 40, 11},
+                           {22, 15, 15},
+                           {22, 25, 15},
+                           {22, 26, 7},
+                           {20, 60, 7}}) {
         EXPECT_EQ(Fg(menu, c.row, c.col), c.fg) << c.row << "," << c.col;
         EXPECT_EQ(Bg(menu, c.row, c.col), 1) << c.row << "," << c.col;
     }
@@ -245,7 +267,7 @@ TEST(EditSong, FileNameTitleAndBoth) {
     lines[2] = SongLine("OLD", title30);
     ListRun l(lines);
     l.Keys({"E"}).Enter("3").Keys({"F"}).Shot().Enter("song1.sng").Shot();  // a new name only
-    l.Keys({"q"}).Keys({"f"}).Enter("");                                      // no change
+    l.Keys({"q"}).Keys({"f"}).Enter("");                                    // no change
     l.Keys({"R"}).Shot();
     const std::string title40 = "A new title of exactly forty characters.";
     ASSERT_EQ(title40.size(), 40u);
@@ -317,7 +339,8 @@ TEST(AddSong, RefusalOnRow19ThenThePromptAgain) {
     ListRun l(Numbered(30));
     l.Keys({"A"}).Enter("32").Shot().Enter("-2").Enter("0").Shot().Keys({"R"}).Run();
     const Console& refused = l.Shot(0);
-    EXPECT_TRUE(ShowsAt(refused, 19, 12, "You cannot leave blank song numbers or have more than 88 songs"));
+    EXPECT_TRUE(
+        ShowsAt(refused, 19, 12, "You cannot leave blank song numbers or have more than 88 songs"));
     EXPECT_EQ(Fg(refused, 19, 12), 12);
     EXPECT_EQ(Bg(refused, 19, 12), 0);
     EXPECT_TRUE(ShowsAt(refused, 21, 17, "Please type the number of the line to add:? "));
@@ -358,7 +381,15 @@ TEST(MoveSong, QuestionExchangeAndOverwrite) {
 TEST(MoveSong, EndsWithoutAChangeOntoItselfOrAnEmptyLine) {
     ListRun l(Numbered(5));
     l.Keys({"M"}).Enter("2").Enter("2.4").Keys({"M"}).Enter("2").Enter("6");
-    l.Keys({"M"}).Enter("2").Enter("7").Enter("0").Keys({"M"}).Enter("6").Enter("0").Keys({"R"}).Run();
+    l.Keys({"M"})
+        .Enter("2")
+        .Enter("7")
+        .Enter("0")
+        .Keys({"M"})
+        .Enter("6")
+        .Enter("0")
+        .Keys({"R"})
+        .Run();
     EXPECT_EQ(l.Lines(), Numbered(5));
     EXPECT_EQ(l.Tones(), 2);
 }

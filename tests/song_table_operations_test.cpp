@@ -60,11 +60,19 @@ TEST(SongNumber, EditAndDeleteTakeTheRoundedLineWithinTheSongs) {
         std::optional<int> line;
     };
     const Case cases[] = {
-        {20, 30, 20},           {30, 30, 30},           {31, 30, std::nullopt},
-        {89, 30, std::nullopt}, {-1, 30, std::nullopt}, {0.5f, 30, std::nullopt},
-        {2.5f, 30, 2},          {3.5f, 30, 4},          {20.4f, 20, 20},
+        {20, 30, 20},
+        {30, 30, 30},
+        {31, 30, std::nullopt},
+        {89, 30, std::nullopt},
+        {-1, 30, std::nullopt},
+        {0.5f, 30, std::nullopt},
+        {2.5f, 30, 2},
+        {3.5f, 30, 4},
+        {20.4f, 20, 20},
         {20.6f, 20, std::nullopt},  // rounds to the empty line after the last song
-        {88, 88, 88},           {89, 88, std::nullopt}, {1, 0, std::nullopt},
+        {88, 88, 88},
+        {89, 88, std::nullopt},
+        {1, 0, std::nullopt},
         {1e30f, 30, std::nullopt},  // refused before it is rounded
     };
     for (const Case& c : cases) EXPECT_EQ(PickSongLine(con, c.n, c.songs), c.line) << c.n;
@@ -77,9 +85,18 @@ TEST(AddSong, LineNumbersUpToOnePastTheLastWhileThereIsRoom) {
         std::optional<int> line;
     };
     const Case cases[] = {
-        {1, 0, 1},   {2, 0, std::nullopt},  {31, 30, 31},          {32, 30, std::nullopt},
-        {1, 30, 1},  {88, 87, 88},          {1, 88, std::nullopt}, {-2, 30, std::nullopt},
-        {30.6f, 30, 31}, {30.5f, 30, 30}, {31.4f, 30, std::nullopt}, {0.7f, 30, std::nullopt},
+        {1, 0, 1},
+        {2, 0, std::nullopt},
+        {31, 30, 31},
+        {32, 30, std::nullopt},
+        {1, 30, 1},
+        {88, 87, 88},
+        {1, 88, std::nullopt},
+        {-2, 30, std::nullopt},
+        {30.6f, 30, 31},
+        {30.5f, 30, 30},
+        {31.4f, 30, std::nullopt},
+        {0.7f, 30, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PickAddLine(con, c.n, c.songs), c.line) << c.n << " of " << c.songs;
@@ -96,7 +113,11 @@ TEST(AddSong, OpeningTheGapMovesTheLinesFromThereDown) {
     SongTable end = Numbered(30);
     OpenGap(end, 31);
     EXPECT_EQ(end.SongCount, 31);
-    EXPECT_EQ(Lines(end), [] { auto l = Lines(Numbered(30)); l.push_back(""); return l; }());
+    EXPECT_EQ(Lines(end), [] {
+        auto l = Lines(Numbered(30));
+        l.push_back("");
+        return l;
+    }());
 
     SongTable full = Numbered(87);
     OpenGap(full, 88);
@@ -133,7 +154,8 @@ TEST(EditSong, ANewTitleIsStoredWholeAfterTheFileNameField) {
     EXPECT_EQ(WithTitle("SONG1   \x20\x20\x20\x20\x20Old", title40), "SONG1        " + title40);
     EXPECT_EQ(WithTitle("AB", "x"), "AB     x");  // the line had no full name field
     // B: a new name, then a new title.
-    EXPECT_EQ(WithTitle(WithFileName("OLD          Old", "NEW     "), "Fresh"), "NEW          Fresh");
+    EXPECT_EQ(WithTitle(WithFileName("OLD          Old", "NEW     "), "Fresh"),
+              "NEW          Fresh");
 }
 
 TEST(ListRow, FileNameAndTitleAsTheRowShowsThem) {
@@ -146,8 +168,8 @@ TEST(ListRow, FileNameAndTitleAsTheRowShowsThem) {
         {"BLUES        " + longTitle, "BLUES   ", " " + longTitle.substr(0, 25)},
         {"SHORT", "SHORT", ""},
         {"EIGHTCHR", "EIGHTCHR", ""},
-        {"EIGHTCHR ", "EIGHTCHR", ""},          // a single blank gives nothing
-        {"EIGHTCHR    ", "EIGHTCHR", " "},      // blanks alone give one blank
+        {"EIGHTCHR ", "EIGHTCHR", ""},             // a single blank gives nothing
+        {"EIGHTCHR    ", "EIGHTCHR", " "},         // blanks alone give one blank
         {"EIGHTCHR x Word", "EIGHTCHR", " Word"},  // the test is on the second character
         {"EIGHTCHRNo blank", "EIGHTCHR", "No blank"},
         {"", "", ""},
@@ -165,9 +187,9 @@ TEST(MoveSong, ExchangeAndOverwriteOnFiveSongs) {
         std::vector<std::string> result;
     };
     const Case cases[] = {
-        {2, 4, true, {"A", "D", "C", "B", "E"}},  {4, 2, false, {"A", "D", "C", "E"}},
-        {2, 4, false, {"A", "C", "B", "E"}},      {3, 2, false, {"A", "C", "D", "E"}},
-        {2, 3, false, {"A", "B", "D", "E"}},      {5, 1, false, {"E", "B", "C", "D"}},
+        {2, 4, true, {"A", "D", "C", "B", "E"}}, {4, 2, false, {"A", "D", "C", "E"}},
+        {2, 4, false, {"A", "C", "B", "E"}},     {3, 2, false, {"A", "C", "D", "E"}},
+        {2, 3, false, {"A", "B", "D", "E"}},     {5, 1, false, {"E", "B", "C", "D"}},
         {1, 5, false, {"B", "C", "D", "A"}},
     };
     for (const Case& c : cases) {
@@ -228,8 +250,8 @@ TEST(MoveSong, SourceAndTargetLines) {
     EXPECT_EQ(PickMoveTarget(con, 6, 5), 6);  // the empty line after the last: no move
     EXPECT_EQ(PickMoveTarget(con, 7, 5), std::nullopt);
     EXPECT_EQ(PickMoveTarget(con, 6.6f, 5), std::nullopt);  // rounds past the empty line
-    EXPECT_EQ(PickMoveTarget(con, 2.4f, 5), 2);  // equal to a source 2: no change
-    EXPECT_EQ(PickMoveTarget(con, 89, 88), 89);  // counts as empty
+    EXPECT_EQ(PickMoveTarget(con, 2.4f, 5), 2);             // equal to a source 2: no change
+    EXPECT_EQ(PickMoveTarget(con, 89, 88), 89);             // counts as empty
 }
 
 TEST(Paging, KeysAtAndBetweenTheBounds) {
@@ -242,22 +264,25 @@ TEST(Paging, KeysAtAndBetweenTheBounds) {
         float newTop;
     };
     const Case cases[] = {
-        {pgDn, 1, 30, A::Moved, 13},  {pgDn, 13, 30, A::Moved, 19}, {pgDn, 19, 30, A::Tone, 19},
-        {pgUp, 19, 30, A::Moved, 7},  {pgUp, 7, 30, A::Moved, 1},   {pgUp, 1, 30, A::Tone, 1},
-        {pgUp, 14, 30, A::Moved, 2},  {pgUp, 13, 30, A::Moved, 1},
-        {up, 5, 30, A::Moved, 4},     {up, 1, 30, A::Tone, 1},
-        {down, 5, 30, A::Moved, 6},   {down, 19, 30, A::Tone, 19},
+        {pgDn, 1, 30, A::Moved, 13},      {pgDn, 13, 30, A::Moved, 19},
+        {pgDn, 19, 30, A::Tone, 19},      {pgUp, 19, 30, A::Moved, 7},
+        {pgUp, 7, 30, A::Moved, 1},       {pgUp, 1, 30, A::Tone, 1},
+        {pgUp, 14, 30, A::Moved, 2},      {pgUp, 13, 30, A::Moved, 1},
+        {up, 5, 30, A::Moved, 4},         {up, 1, 30, A::Tone, 1},
+        {down, 5, 30, A::Moved, 6},       {down, 19, 30, A::Tone, 19},
         {down, 20, 30, A::NotPaging, 20},  // below the last page: like any other key
-        {down, 1, 0, A::NotPaging, 1},     {pgDn, 1, 0, A::Moved, -11},  // Page puts it back
-        {up, 1, 0, A::Tone, 1},            {pgUp, 1, 0, A::Tone, 1},
-        {down, 1, 12, A::Tone, 1},         {pgDn, 1, 12, A::Tone, 1},
-        {down, 77, 88, A::Tone, 77},       {pgDn, 70, 88, A::Moved, 77},
-        {"E", 5, 30, A::NotPaging, 5},     {std::string{'\0', 71}, 5, 30, A::NotPaging, 5},
+        {down, 1, 0, A::NotPaging, 1},    {pgDn, 1, 0, A::Moved, -11},  // Page puts it back
+        {up, 1, 0, A::Tone, 1},           {pgUp, 1, 0, A::Tone, 1},
+        {down, 1, 12, A::Tone, 1},        {pgDn, 1, 12, A::Tone, 1},
+        {down, 77, 88, A::Tone, 77},      {pgDn, 70, 88, A::Moved, 77},
+        {"E", 5, 30, A::NotPaging, 5},    {std::string{'\0', 71}, 5, 30, A::NotPaging, 5},
     };
     for (const Case& c : cases) {
         const PagingStep step = PagingKey(c.key, c.top, c.songs);
-        EXPECT_EQ(step.answer, c.answer) << int(c.key.back()) << " at " << c.top << " of " << c.songs;
-        if (c.answer == A::Moved) EXPECT_EQ(step.topLine, c.newTop) << int(c.key.back()) << " at " << c.top;
+        EXPECT_EQ(step.answer, c.answer)
+            << int(c.key.back()) << " at " << c.top << " of " << c.songs;
+        if (c.answer == A::Moved)
+            EXPECT_EQ(step.topLine, c.newTop) << int(c.key.back()) << " at " << c.top;
     }
 }
 
@@ -273,8 +298,8 @@ TEST(Repaint, WidensToCoverWhatAnOperationLeft) {
         {21, 40, L::Legend, false, L::Legend},  // inside the prompt frame
         {19, 12, L::Legend, false, L::Frame},   // over the legend frame's top edge
         {23, 7, L::Legend, false, L::Frame},
-        {21, 78, L::Legend, false, L::Frame},   // the frame's right edge
-        {21, 79, L::Legend, true, L::Frame},    // beyond the frames
+        {21, 78, L::Legend, false, L::Frame},  // the frame's right edge
+        {21, 79, L::Legend, true, L::Frame},   // beyond the frames
         {22, 3, L::Frame, true, L::Frame},
         {24, 1, L::Legend, true, L::Frame},
         {3, 12, L::Legend, true, L::Frame},     // a scroll moves the list frame up

@@ -23,11 +23,14 @@ int RisingEdges(const std::vector<std::int16_t>& wave) {
 }
 
 TEST(SquareWave, StartsOnTheHighHalfWithTheDividedClocksHalfPeriod) {
-    struct Case { int frequency; int highSamples; };
+    struct Case {
+        int frequency;
+        int highSamples;
+    };
     const Case cases[] = {
-        {50, 480},   // 1193180 / 23863 Hz: a half period of 479.99 samples
-        {500, 48},   // 1193180 / 2386 Hz: 47.99
-        {800, 30},   // 1193180 / 1491 Hz: 29.99
+        {50, 480},  // 1193180 / 23863 Hz: a half period of 479.99 samples
+        {500, 48},  // 1193180 / 2386 Hz: 47.99
+        {800, 30},  // 1193180 / 1491 Hz: 29.99
     };
     for (const Case& c : cases) {
         const auto wave = Samples({ToneDivisor(c.frequency), 1000, 2000});

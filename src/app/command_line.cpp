@@ -49,8 +49,7 @@ bool ParseSound(const std::string& value, SoundOutput& sound, std::string& error
 
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out,
-                      std::string& error) {
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out = CommandLine{};
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];

@@ -18,8 +18,7 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. False, with the
 // reason in `error`, when one of them is wrong.
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out,
-                      std::string& error);
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // "usage: tunewright ..." with its line end.
 std::string UsageText();

@@ -39,7 +39,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<tw::CursesTerminal> terminal;
     std::string why;
     std::unique_ptr<tw::Sound> sound = tw::OpenSoundOutput(
-        options.sound, [&terminal] { if (terminal) terminal->Bell(); }, why);
+        options.sound,
+        [&terminal] {
+            if (terminal) terminal->Bell();
+        },
+        why);
     if (!sound) {
         std::cerr << "tunewright: " << why << "\n";
         return 2;
@@ -70,9 +74,7 @@ int main(int argc, char** argv) {
     if (exit && exit->why != tw::ProgramExit::Why::Stopped) saved = tw::SaveUnsavedChanges();
     terminal->Restore(con.row, con.col);
     std::cerr << tw::EmergencySaveReport(saved);
-    if (exit && exit->why == tw::ProgramExit::Why::Signal)
-        tw::RaiseWithDefaultAction(exit->signal);
-    if (exit && exit->why == tw::ProgramExit::Why::TerminalGone)
-        tw::RaiseWithDefaultAction(SIGHUP);
+    if (exit && exit->why == tw::ProgramExit::Why::Signal) tw::RaiseWithDefaultAction(exit->signal);
+    if (exit && exit->why == tw::ProgramExit::Why::TerminalGone) tw::RaiseWithDefaultAction(SIGHUP);
     return exit ? exit->status : 0;
 }

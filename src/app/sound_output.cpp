@@ -20,18 +20,15 @@ bool RemoteLogin() {
 std::unique_ptr<Sound> OpenSoundOutput(SoundOutput choice, std::function<void()> ringBell,
                                        std::string& why) {
     switch (choice) {
-        case SoundOutput::Off:
-            return std::make_unique<Sound>();  // the base sound makes no sound
+        case SoundOutput::Off: return std::make_unique<Sound>();  // the base sound makes no sound
         case SoundOutput::Auto:
             if (!RemoteLogin()) {
                 std::string ignored;
                 if (auto device = AlsaSound::Open(ringBell, ignored)) return device;
             }
             return std::make_unique<BellSound>(std::move(ringBell));
-        case SoundOutput::Bell:
-            return std::make_unique<BellSound>(std::move(ringBell));
-        case SoundOutput::Device:
-            return AlsaSound::Open(std::move(ringBell), why);
+        case SoundOutput::Bell: return std::make_unique<BellSound>(std::move(ringBell));
+        case SoundOutput::Device: return AlsaSound::Open(std::move(ringBell), why);
     }
     return nullptr;
 }

@@ -88,7 +88,8 @@ int Configure(snd_pcm_t* pcm, unsigned& rate) {
     snd_pcm_sw_params_alloca(&sw);
     if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
         (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, 1)) < 0 ||
-        (err = snd_pcm_sw_params_set_avail_min(pcm, sw, std::max<snd_pcm_uframes_t>(periodFrames, 1))) < 0 ||
+        (err = snd_pcm_sw_params_set_avail_min(pcm, sw,
+                                               std::max<snd_pcm_uframes_t>(periodFrames, 1))) < 0 ||
         (err = snd_pcm_sw_params(pcm, sw)) < 0)
         return err;
     return 0;
@@ -222,7 +223,8 @@ std::unique_ptr<AlsaSound> AlsaSound::Open(std::function<void()> ringBell, std::
     }
     unsigned rate = 0;
     if ((err = snd_pcm_nonblock(pcm, 0)) < 0 || (err = Configure(pcm, rate)) < 0) {
-        why = std::string("the audio device does not take the sound's format: ") + snd_strerror(err);
+        why =
+            std::string("the audio device does not take the sound's format: ") + snd_strerror(err);
         snd_pcm_close(pcm);
         return nullptr;
     }

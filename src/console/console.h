@@ -37,10 +37,9 @@ struct ProgramExit {
 namespace Err {
 constexpr int IllegalFunctionCall = 5, Overflow = 6, OutOfMemory = 7, OutOfStringSpace = 14,
               DeviceFault = 25, BadFileNameOrNumber = 52, FileNotFound = 53, BadFileMode = 54,
-              FileAlreadyOpen = 55, DeviceIOError = 57, DiskFull = 61,
-              InputPastEndOfFile = 62, BadFileName = 64, TooManyFiles = 67,
-              DeviceUnavailable = 68, PermissionDenied = 70, DiskNotReady = 71,
-              DiskMediaError = 72, PathFileAccessError = 75, PathNotFound = 76;
+              FileAlreadyOpen = 55, DeviceIOError = 57, DiskFull = 61, InputPastEndOfFile = 62,
+              BadFileName = 64, TooManyFiles = 67, DeviceUnavailable = 68, PermissionDenied = 70,
+              DiskNotReady = 71, DiskMediaError = 72, PathFileAccessError = 75, PathNotFound = 76;
 }
 // The message of an error number ("Unprintable error" for unknown ones).
 std::string ErrorMessage(int errorNumber);

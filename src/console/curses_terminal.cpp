@@ -195,8 +195,8 @@ void CursesTerminal::State::TakeInputRaw() {
     // Every key arrives as bytes: no signals from Ctrl+C, Ctrl+Z or Ctrl+\,
     // no flow control from Ctrl+S and Ctrl+Q, Enter as 13.
     termios t = inputModes;
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                         ICRNL | IXON | IXOFF);
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
@@ -223,9 +223,7 @@ void CursesTerminal::State::PutCell(int y, int x, const Cell& cell) {
     attr_t attrs = BlinkOf(cell.attr) ? A_BLINK : A_NORMAL;
     int pair = 0;
     switch (colours) {
-        case Colours::Sixteen:
-            pair = PairOf(PaletteIndex(fg), PaletteIndex(bg));
-            break;
+        case Colours::Sixteen: pair = PairOf(PaletteIndex(fg), PaletteIndex(bg)); break;
         case Colours::EightAndBold:
             pair = PairOf(PaletteIndex(fg) & 7, PaletteIndex(bg));
             if (fg & 8) attrs |= A_BOLD;
@@ -242,9 +240,9 @@ void CursesTerminal::State::PutCell(int y, int x, const Cell& cell) {
         mvwadd_wch(stdscr, y, x, &c);
     } else {
         const char letter = LineDrawingLetter(cell.ch);
-        const chtype glyph = letter ? NCURSES_ACS(letter)
-                                    : static_cast<chtype>(static_cast<unsigned char>(
-                                          AsciiStandIn(cell.ch)));
+        const chtype glyph =
+            letter ? NCURSES_ACS(letter)
+                   : static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(cell.ch)));
         mvwaddch(stdscr, y, x, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
     }
 }
@@ -259,7 +257,8 @@ void CursesTerminal::State::PlaceCursor(int y0, int x0) {
         const int row = std::clamp(latest.cursorRow, 1, ScreenRows);
         const int col = std::clamp(latest.cursorCol, 1, ScreenCols);
         wmove(stdscr, y0 + row - 1, x0 + col - 1);
-        if (shape != cursorShown) curs_set(cursorStyle.empty() && shape == CursorShape::HalfBlock ? 2 : 1);
+        if (shape != cursorShown)
+            curs_set(cursorStyle.empty() && shape == CursorShape::HalfBlock ? 2 : 1);
     }
 }
 

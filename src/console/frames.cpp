@@ -6,8 +6,8 @@ namespace tw {
 namespace {
 
 constexpr char TopLeft = '\xC9', Horizontal = '\xCD', TopRight = '\xBB', Vertical = '\xBA',
-               DividerLeft = '\xC7', Divider = '\xC4', DividerRight = '\xB6',
-               BottomLeft = '\xC8', BottomRight = '\xBC';
+               DividerLeft = '\xC7', Divider = '\xC4', DividerRight = '\xB6', BottomLeft = '\xC8',
+               BottomRight = '\xBC';
 
 std::string Run(Console& con, float width, char c) {
     const int n = ToInteger(con, width - 2.0f);
@@ -44,8 +44,8 @@ void DrawTitledBox(Console& con, float row, float column, float width, float hei
     SetColor(con, 15, 1);
 }
 
-void DrawBox(Console& con, float row, float column, float width, float height,
-             float foreground, float background) {
+void DrawBox(Console& con, float row, float column, float width, float height, float foreground,
+             float background) {
     Colors(con, foreground, background);
     FrameRow(con, row, column, TopLeft, width, Horizontal, TopRight);
     const float last = (height - 1.0f) + row;

@@ -13,8 +13,8 @@ namespace tw {
 // row and leaves the colours at 15 on 1.
 void DrawTitledBox(Console& con, float row, float column, float width, float height,
                    float foreground, float background);
-void DrawBox(Console& con, float row, float column, float width, float height,
-             float foreground, float background);
+void DrawBox(Console& con, float row, float column, float width, float height, float foreground,
+             float background);
 
 // A menu item at the cursor: `prefix` in the current colour, the hotkey in
 // 15, the rest in 7 (with a line end when `endsRow`).

@@ -10,9 +10,7 @@ namespace {
 
 using Bytes = std::span<const TimedByte>;
 
-std::string Extended(int scanCode) {
-    return std::string(1, '\0') + static_cast<char>(scanCode);
-}
+std::string Extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
 // Scan codes of a key alone and with Shift, Ctrl or Alt, as the PC keyboard
 // gives them.
@@ -20,9 +18,8 @@ struct KeyCodes {
     int plain, shift, ctrl, alt;
 };
 constexpr KeyCodes Up{72, 72, 141, 152}, Down{80, 80, 145, 160}, Left{75, 75, 115, 155},
-    Right{77, 77, 116, 157}, Home{71, 71, 119, 151}, End{79, 79, 117, 159},
-    PgUp{73, 73, 132, 153}, PgDn{81, 81, 118, 161}, Ins{82, 82, 146, 162},
-    Del{83, 83, 147, 163};
+    Right{77, 77, 116, 157}, Home{71, 71, 119, 151}, End{79, 79, 117, 159}, PgUp{73, 73, 132, 153},
+    PgDn{81, 81, 118, 161}, Ins{82, 82, 146, 162}, Del{83, 83, 147, 163};
 
 KeyCodes FunctionKey(int n) {  // F1..F12
     if (n <= 10) return {58 + n, 83 + n, 93 + n, 103 + n};
@@ -78,8 +75,10 @@ std::string CursorOrFunctionKey(unsigned char final, int modifier) {
         case 'D': return WithModifier(Left, modifier);
         case 'H': return WithModifier(Home, modifier);
         case 'F': return WithModifier(End, modifier);
-        case 'P': case 'Q': case 'R': case 'S':
-            return WithModifier(FunctionKey(final - 'P' + 1), modifier);
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': return WithModifier(FunctionKey(final - 'P' + 1), modifier);
     }
     return {};
 }
@@ -95,17 +94,26 @@ std::string CsiKey(std::string_view params, unsigned char final) {
         case 'Z': return Extended(15);  // Shift+Tab
         case '~':
             switch (first) {
-                case 1: case 7: return WithModifier(Home, modifier);
+                case 1:
+                case 7: return WithModifier(Home, modifier);
                 case 2: return WithModifier(Ins, modifier);
                 case 3: return WithModifier(Del, modifier);
-                case 4: case 8: return WithModifier(End, modifier);
+                case 4:
+                case 8: return WithModifier(End, modifier);
                 case 5: return WithModifier(PgUp, modifier);
                 case 6: return WithModifier(PgDn, modifier);
-                case 11: case 12: case 13: case 14: case 15:
-                    return WithModifier(FunctionKey(first - 10), modifier);
-                case 17: case 18: case 19: case 20: case 21:
-                    return WithModifier(FunctionKey(first - 11), modifier);
-                case 23: case 24: return WithModifier(FunctionKey(first - 12), modifier);
+                case 11:
+                case 12:
+                case 13:
+                case 14:
+                case 15: return WithModifier(FunctionKey(first - 10), modifier);
+                case 17:
+                case 18:
+                case 19:
+                case 20:
+                case 21: return WithModifier(FunctionKey(first - 11), modifier);
+                case 23:
+                case 24: return WithModifier(FunctionKey(first - 12), modifier);
             }
             return {};
     }
@@ -190,9 +198,10 @@ KeyDecoding Escape(Bytes in, Seconds now) {
 
 KeyDecoding Utf8Character(Bytes in, Seconds now) {
     const unsigned char lead = in[0].byte;
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
-                        : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
     if (length == 0) return {1, {}};
     char32_t c = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
@@ -244,9 +253,7 @@ bool KeyDecoder::HasKey(Seconds now) {
     return Settle(now, front);
 }
 
-Seconds KeyDecoder::Deadline() const {
-    return bytes_.empty() ? -1 : bytes_.back().at + EscapeWait;
-}
+Seconds KeyDecoder::Deadline() const { return bytes_.empty() ? -1 : bytes_.back().at + EscapeWait; }
 
 bool KeyDecoder::TakeLine(std::string& line, bool atEnd) {
     auto end = std::find_if(bytes_.begin(), bytes_.end(),

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/devices.h"
 

@@ -12,31 +12,52 @@ namespace {
 
 // What a key does in the editor.
 enum class EditKey {
-    Character, Backspace, Delete, Left, Right, Home, End, WordLeft, WordRight,
-    CutToEnd, Erase, Tab, Insert, Enter, Break, Labels, Ignored, Refused
+    Character,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End,
+    WordLeft,
+    WordRight,
+    CutToEnd,
+    Erase,
+    Tab,
+    Insert,
+    Enter,
+    Break,
+    Labels,
+    Ignored,
+    Refused
 };
 
 EditKey Classify(const std::string& key) {
     if (key.size() == 1) {
         switch (static_cast<unsigned char>(key[0])) {
             case 8: return EditKey::Backspace;
-            case 29: return EditKey::Left;    // Ctrl+]
-            case 28: return EditKey::Right;   // Ctrl+backslash
-            case 11: return EditKey::Home;    // Ctrl+K
-            case 14: return EditKey::End;     // Ctrl+N
+            case 29: return EditKey::Left;      // Ctrl+]
+            case 28: return EditKey::Right;     // Ctrl+backslash
+            case 11: return EditKey::Home;      // Ctrl+K
+            case 14: return EditKey::End;       // Ctrl+N
             case 2: return EditKey::WordLeft;   // Ctrl+B
             case 6: return EditKey::WordRight;  // Ctrl+F
             case 5: return EditKey::CutToEnd;   // Ctrl+E
-            case 27: case 21: return EditKey::Erase;  // Esc, Ctrl+U
+            case 27:
+            case 21: return EditKey::Erase;  // Esc, Ctrl+U
             case 9: return EditKey::Tab;
             case 18: return EditKey::Insert;  // Ctrl+R
             case 13: return EditKey::Enter;
             case 3: return EditKey::Break;    // Ctrl+C
             case 20: return EditKey::Labels;  // Ctrl+T
-            case 10: return EditKey::Ignored; // Ctrl+J
+            case 10:
+                return EditKey::Ignored;  // Ctrl+J
             // Ctrl+G and Ctrl+L have no use here. Bytes 0 and 26 are refused
             // because 26 would end the data file early once saved in a title.
-            case 7: case 12: case 0: case 26: return EditKey::Refused;
+            case 7:
+            case 12:
+            case 0:
+            case 26: return EditKey::Refused;
             default: return EditKey::Character;
         }
     }
@@ -52,7 +73,8 @@ EditKey Classify(const std::string& key) {
             case 117: return EditKey::CutToEnd;
             case 82: return EditKey::Insert;
             case 83: return EditKey::Delete;
-            case 133: case 134: return EditKey::Ignored;  // F11, F12
+            case 133:
+            case 134: return EditKey::Ignored;  // F11, F12
             default:
                 if (scan >= 59 && scan <= 68) return EditKey::Ignored;  // F1-F10
                 return EditKey::Refused;
@@ -63,12 +85,16 @@ EditKey Classify(const std::string& key) {
 
 bool EndsInsertMode(EditKey k) {
     switch (k) {
-        case EditKey::Left: case EditKey::Right: case EditKey::Home: case EditKey::End:
-        case EditKey::WordLeft: case EditKey::WordRight: case EditKey::CutToEnd:
-        case EditKey::Erase: case EditKey::Enter:
-            return true;
-        default:
-            return false;
+        case EditKey::Left:
+        case EditKey::Right:
+        case EditKey::Home:
+        case EditKey::End:
+        case EditKey::WordLeft:
+        case EditKey::WordRight:
+        case EditKey::CutToEnd:
+        case EditKey::Erase:
+        case EditKey::Enter: return true;
+        default: return false;
     }
 }
 
@@ -107,7 +133,8 @@ public:
         for (int p = from; p < std::max(length, oldLength); ++p) {
             const auto [row, col] = CellOf(p);
             if (row >= 1)
-                con_.screen.At(row, col) = Cell{static_cast<std::uint8_t>(p < length ? text[p] : ' '), attr};
+                con_.screen.At(row, col) =
+                    Cell{static_cast<std::uint8_t>(p < length ? text[p] : ' '), attr};
         }
     }
 
@@ -166,7 +193,7 @@ void ToggleLabelLine(Console& con) {
     row.fill(Cell{' ', MakeAttribute(con.foreground, con.background)});
     if (!con.labelLineShown) return;
     static const std::pair<const char*, const char*> labels[] = {
-        {"Enter", " Done "}, {"Esc", " Erase "}, {"Ins", " Insert "}, {"^End", " Cut "},
+        {"Enter", " Done "}, {"Esc", " Erase "},   {"Ins", " Insert "}, {"^End", " Cut "},
         {"^Left", " Word "}, {"^Right", " Word "}, {"^T", " Hide "},
     };
     size_t col = 0;
@@ -209,8 +236,8 @@ std::string ReadRedirectedLine(Console& con) {
 std::string PromptAndRead(Console& con, std::string_view prompt, bool lineEnd) {
     WriteWrapping(con, prompt);
     WriteWrapping(con, "? ");
-    std::string line = con.terminal && !con.terminal->InputIsTerminal() ? ReadRedirectedLine(con)
-                                                                        : EditLine(con);
+    std::string line =
+        con.terminal && !con.terminal->InputIsTerminal() ? ReadRedirectedLine(con) : EditLine(con);
     if (lineEnd) LineEnd(con);
     return line;
 }
@@ -267,8 +294,10 @@ std::string EditLine(Console& con) {
         switch (action) {
             case EditKey::Character: type(key[0]); break;
             case EditKey::Backspace:
-                if (pos > 0) cutFrom(--pos, 1);
-                else if (length() > 0) cutFrom(0, 1);
+                if (pos > 0)
+                    cutFrom(--pos, 1);
+                else if (length() > 0)
+                    cutFrom(0, 1);
                 break;
             case EditKey::Delete:
                 if (pos < length()) cutFrom(pos, 1);
@@ -277,8 +306,10 @@ std::string EditLine(Console& con) {
                 if (pos > 0) --pos;
                 break;
             case EditKey::Right:
-                if (pos < length()) ++pos;
-                else type(' ');
+                if (pos < length())
+                    ++pos;
+                else
+                    type(' ');
                 break;
             case EditKey::Home: pos = 0; break;
             case EditKey::End: pos = length(); break;
@@ -296,7 +327,8 @@ std::string EditLine(Console& con) {
                 pos = 0;
                 break;
             case EditKey::Tab:
-                for (int n = 8 - pos % 8; n > 0 && type(' '); --n) {}
+                for (int n = 8 - pos % 8; n > 0 && type(' '); --n) {
+                }
                 break;
             case EditKey::Insert: insert = !insert; break;
             case EditKey::Enter:

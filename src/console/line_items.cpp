@@ -31,9 +31,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Digit value of `c` in base 8 or 16, or -1.
 int RadixDigit(char c, int base) {
     int d = -1;
-    if (IsDigit(c)) d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (IsDigit(c))
+        d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
     return d < base ? d : -1;
 }
 
@@ -42,9 +45,12 @@ NumberItem ReadRadixNumber(Scanner& s) {
     s.Take('&');
     s.SkipBlanks();
     int base = 0;
-    if (s.TakeEither('H', 'h')) base = 16;
-    else if (s.TakeEither('O', 'o')) base = 8;
-    else return {ItemResult::Redo, 0};
+    if (s.TakeEither('H', 'h'))
+        base = 16;
+    else if (s.TakeEither('O', 'o'))
+        base = 8;
+    else
+        return {ItemResult::Redo, 0};
 
     // 128 bits hold every value below 2^128; anything larger cannot be a
     // 32-bit float anyway.
@@ -58,8 +64,10 @@ NumberItem ReadRadixNumber(Scanner& s) {
         if (d < 0) break;
         ++s.at;
         anyDigit = true;
-        if (value > (most - static_cast<Wide>(d)) / static_cast<Wide>(base)) tooLarge = true;
-        else value = value * static_cast<Wide>(base) + static_cast<Wide>(d);
+        if (value > (most - static_cast<Wide>(d)) / static_cast<Wide>(base))
+            tooLarge = true;
+        else
+            value = value * static_cast<Wide>(base) + static_cast<Wide>(d);
     }
     if (!anyDigit) return {ItemResult::Redo, 0};
     const float rounded = static_cast<float>(value);  // to the nearest float
@@ -70,8 +78,10 @@ NumberItem ReadRadixNumber(Scanner& s) {
 // Sign, digits with a point, E or D exponent; blanks between them ignored.
 NumberItem ReadDecimalNumber(Scanner& s) {
     bool negative = false;
-    if (s.Take('-')) negative = true;
-    else s.Take('+');
+    if (s.Take('-'))
+        negative = true;
+    else
+        s.Take('+');
 
     std::string digits;
     int beforePoint = -1;
@@ -96,8 +106,10 @@ NumberItem ReadDecimalNumber(Scanner& s) {
     if (s.TakeEither('E', 'e') || s.TakeEither('D', 'd')) {
         s.SkipBlanks();
         bool negativeExponent = false;
-        if (s.Take('-')) negativeExponent = true;
-        else s.Take('+');
+        if (s.Take('-'))
+            negativeExponent = true;
+        else
+            s.Take('+');
         constexpr int cap = 100000;  // far beyond any float; keeps the sum small
         for (;;) {
             s.SkipBlanks();
@@ -116,7 +128,8 @@ NumberItem ReadDecimalNumber(Scanner& s) {
     if (order < -50) return {ItemResult::Ok, 0};
 
     const std::string significant = digits.substr(first);
-    const std::string text = significant + "e" +
+    const std::string text =
+        significant + "e" +
         std::to_string(beforePoint - static_cast<int>(digits.size()) + exponent);
     float value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -135,7 +148,8 @@ TextItem ParseTextItem(std::string_view line) {
     s.SkipBlanks();
     if (s.Take('"')) {
         const size_t close = line.find('"', s.at);
-        if (close == std::string_view::npos) return {ItemResult::Ok, std::string(line.substr(s.at))};
+        if (close == std::string_view::npos)
+            return {ItemResult::Ok, std::string(line.substr(s.at))};
         TextItem item{ItemResult::Ok, std::string(line.substr(s.at, close - s.at))};
         s.at = close + 1;
         s.SkipBlanks();
@@ -143,7 +157,8 @@ TextItem ParseTextItem(std::string_view line) {
         return item;
     }
     const size_t comma = line.find(',', s.at);
-    std::string_view text = line.substr(s.at, comma == std::string_view::npos ? line.npos : comma - s.at);
+    std::string_view text =
+        line.substr(s.at, comma == std::string_view::npos ? line.npos : comma - s.at);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return {comma == std::string_view::npos ? ItemResult::Ok : ItemResult::Redo, std::string(text)};
 }

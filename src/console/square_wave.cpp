@@ -8,12 +8,10 @@ namespace tw {
 
 int ToneDivisor(int frequency) { return TimerClockHz / frequency; }
 
-std::int64_t SampleAt(double seconds, int sampleRate) {
-    return std::llround(seconds * sampleRate);
-}
+std::int64_t SampleAt(double seconds, int sampleRate) { return std::llround(seconds * sampleRate); }
 
-void FillWave(const WaveStretch& stretch, int sampleRate, std::int16_t amplitude,
-              std::int64_t from, std::span<std::int16_t> out) {
+void FillWave(const WaveStretch& stretch, int sampleRate, std::int16_t amplitude, std::int64_t from,
+              std::span<std::int16_t> out) {
     if (stretch.divisor == 0) {
         for (std::int16_t& s : out) s = 0;
         return;

@@ -24,7 +24,7 @@ std::int64_t SampleAt(double seconds, int sampleRate);
 
 // Samples [from, from + out.size()) of the stream, all inside `stretch`. A
 // tone starts on the high half of its wave at the stretch's first sample.
-void FillWave(const WaveStretch& stretch, int sampleRate, std::int16_t amplitude,
-              std::int64_t from, std::span<std::int16_t> out);
+void FillWave(const WaveStretch& stretch, int sampleRate, std::int16_t amplitude, std::int64_t from,
+              std::span<std::int16_t> out);
 
 }  // namespace tw

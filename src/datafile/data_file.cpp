@@ -64,7 +64,8 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
     // Not blocking on a pipe: anything but a plain file is refused below.
     int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        result.error = errno == ENOENT ? Err::FileNotFound : ErrorFromErrno(errno, Err::FileNotFound);
+        result.error =
+            errno == ENOENT ? Err::FileNotFound : ErrorFromErrno(errno, Err::FileNotFound);
         return result;
     }
     struct stat st;
@@ -101,7 +102,8 @@ int SaveSongTable(const SongTable& table, const DriveMap& drives, const std::str
 
 int WriteNewDataFile(const DriveMap& drives, const std::string& directory,
                      const std::string& fileName) {
-    return ReplaceDataFile(drives, directory, fileName, std::string(NewFileLine) + CarriageReturnLineFeed);
+    return ReplaceDataFile(drives, directory, fileName,
+                           std::string(NewFileLine) + CarriageReturnLineFeed);
 }
 
 bool DataFileExists(const DriveMap& drives, const std::string& directory,

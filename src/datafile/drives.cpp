@@ -112,42 +112,31 @@ bool IsDirectory(const std::string& path, int& error) {
 
 int ErrorFromErrno(int e, int fallback) {
     switch (e) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return Err::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        return Err::PathFileAccessError;
-    case EROFS:
-    case ETXTBSY:
-    case EBUSY:
-    case EAGAIN:
-        return Err::PermissionDenied;
-    case ENOMEDIUM:
-        return Err::DiskNotReady;
-    case EMEDIUMTYPE:
-        return Err::DiskMediaError;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return Err::DiskFull;
-    case EMFILE:
-    case ENFILE:
-        return Err::TooManyFiles;
-    case ENAMETOOLONG:  // a path longer than the host takes leads nowhere
-        return Err::PathNotFound;
-    case EINVAL:  // a name the host's file system refuses
-    case EILSEQ:
-        return Err::PathFileAccessError;
-    case ENXIO:
-    case ENODEV:
-        return Err::DiskNotReady;
-    case EIO:
-        return Err::DeviceIOError;
-    default:
-        return fallback;
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP: return Err::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return Err::PathFileAccessError;
+        case EROFS:
+        case ETXTBSY:
+        case EBUSY:
+        case EAGAIN: return Err::PermissionDenied;
+        case ENOMEDIUM: return Err::DiskNotReady;
+        case EMEDIUMTYPE: return Err::DiskMediaError;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return Err::DiskFull;
+        case EMFILE:
+        case ENFILE: return Err::TooManyFiles;
+        case ENAMETOOLONG:  // a path longer than the host takes leads nowhere
+            return Err::PathNotFound;
+        case EINVAL:  // a name the host's file system refuses
+        case EILSEQ: return Err::PathFileAccessError;
+        case ENXIO:
+        case ENODEV: return Err::DiskNotReady;
+        case EIO: return Err::DeviceIOError;
+        default: return fallback;
     }
 }
 

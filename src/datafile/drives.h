@@ -13,9 +13,9 @@ struct DriveMap {
 };
 
 struct ResolvedPath {
-    int error = 0;          // 0 or an error number (Err::...)
-    std::string hostPath;   // always below the drive's host directory (or that directory)
-    bool exists = false;    // the last component was found on the host
+    int error = 0;         // 0 or an error number (Err::...)
+    std::string hostPath;  // always below the drive's host directory (or that directory)
+    bool exists = false;   // the last component was found on the host
 };
 
 // Resolves a DOS path on the host. The path starts with a drive letter and a

@@ -105,7 +105,8 @@ EmergencySave SaveUnsavedChanges() {
     }
     // Told in full, so the user finds it from wherever they read the message.
     std::error_code ignored;
-    result.dataFile = std::filesystem::absolute(watch.hostPath, ignored).lexically_normal().string();
+    result.dataFile =
+        std::filesystem::absolute(watch.hostPath, ignored).lexically_normal().string();
     const std::string bytes = FormatDataFile(*watch.table);
     StopWatchingEditedTable();
 
@@ -130,13 +131,11 @@ EmergencySave SaveUnsavedChanges() {
 
 std::string EmergencySaveReport(const EmergencySave& save) {
     switch (save.outcome) {
-    case EmergencySave::Outcome::NothingUnsaved:
-        return {};
-    case EmergencySave::Outcome::Written:
-        return "tunewright: the changes to " + save.dataFile + " that were not saved are in " +
-               save.savedTo + "\n";
-    case EmergencySave::Outcome::NotWritten:
-        break;
+        case EmergencySave::Outcome::NothingUnsaved: return {};
+        case EmergencySave::Outcome::Written:
+            return "tunewright: the changes to " + save.dataFile + " that were not saved are in " +
+                   save.savedTo + "\n";
+        case EmergencySave::Outcome::NotWritten: break;
     }
     return "tunewright: the changes to " + save.dataFile +
            " that were not saved could not be written (" + std::strerror(save.error) + ")\n";

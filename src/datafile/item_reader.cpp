@@ -9,8 +9,7 @@
 namespace tw {
 namespace {
 
-constexpr int Tab = 9, LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34,
-              Comma = 44;
+constexpr int Tab = 9, LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34, Comma = 44;
 constexpr size_t ChunkSize = 64 * 1024;
 
 // The next byte, with a byte 26 taken as the end: nothing after it is read.

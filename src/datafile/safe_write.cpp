@@ -88,7 +88,8 @@ int ReplaceFileContent(const std::string& hostPath, std::string_view bytes) {
         if (!S_ISREG(old.st_mode)) return Err::PathFileAccessError;
         // The rename needs only the directory's permission, so the file's own
         // is checked here; root passes access(), so its bits decide for it.
-        if (access(target.c_str(), W_OK) != 0) return ErrorFromErrno(errno, Err::PathFileAccessError);
+        if (access(target.c_str(), W_OK) != 0)
+            return ErrorFromErrno(errno, Err::PathFileAccessError);
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Err::PathFileAccessError;
     }
 

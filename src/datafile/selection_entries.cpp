@@ -26,8 +26,7 @@ void EnterDataPath(Console& con, std::string& path) {
         ErrorTone(con);
 }
 
-void EnterDataFileName(Console& con, std::string& fileName, int baseLength,
-                       FileNameCarry& carry) {
+void EnterDataFileName(Console& con, std::string& fileName, int baseLength, FileNameCarry& carry) {
     const std::string typed = AskInEntryFrame(con, "Type new filename:");
     if (typed.empty()) return;
     // A name names one file in the chosen directory, never a path.

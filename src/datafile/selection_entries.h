@@ -14,7 +14,6 @@ namespace tw {
 void EnterDataPath(Console& con, std::string& path);
 
 // "Type new filename:"; a name holding "\" or "/" is refused with ErrorTone.
-void EnterDataFileName(Console& con, std::string& fileName, int baseLength,
-                       FileNameCarry& carry);
+void EnterDataFileName(Console& con, std::string& fileName, int baseLength, FileNameCarry& carry);
 
 }  // namespace tw

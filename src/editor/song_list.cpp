@@ -80,14 +80,9 @@ void DrawPage(Console& con, EditingRun& run) {
 
 void Draw(Console& con, EditingRun& run, ListRedraw level) {
     switch (level) {
-        case ListRedraw::Frame:
-            DrawBox(con, 19, 6, 73, 4, 10, 1);
-            [[fallthrough]];
-        case ListRedraw::Legend:
-            DrawLegend(con);
-            [[fallthrough]];
-        case ListRedraw::Page:
-            DrawPage(con, run);
+        case ListRedraw::Frame: DrawBox(con, 19, 6, 73, 4, 10, 1); [[fallthrough]];
+        case ListRedraw::Legend: DrawLegend(con); [[fallthrough]];
+        case ListRedraw::Page: DrawPage(con, run);
     }
 }
 

@@ -8,9 +8,7 @@ namespace {
 
 int Count(const SongTable& table) { return static_cast<int>(table.SongCount); }
 
-std::string ExtendedKey(int scanCode) {
-    return std::string(1, '\0') + static_cast<char>(scanCode);
-}
+std::string ExtendedKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
 }  // namespace
 
@@ -112,7 +110,7 @@ float TopLineAfterOverwrite(int source, float songCount) {
 
 PagingStep PagingKey(const std::string& key, float topLine, float songCount) {
     const float bottom = songCount - 11.0f;  // the page that ends on the last song
-    if (key == ExtendedKey(72)) {  // up arrow
+    if (key == ExtendedKey(72)) {            // up arrow
         if (topLine > 1) return {PagingAnswer::Moved, topLine - 1.0f};
         if (topLine == 1) return {PagingAnswer::Tone, topLine};
     } else if (key == ExtendedKey(73)) {  // PgUp

@@ -107,8 +107,7 @@ static const char* RegularFilePath(int fd, char* path, size_t size) {
 /* True when this call is one to fail; counts the matching calls. */
 static int Chosen(enum Call call, const char* path, const char* other) {
     if (call != chosenCall || !path) return 0;
-    if (chosenPath && !strstr(path, chosenPath) && !(other && strstr(other, chosenPath)))
-        return 0;
+    if (chosenPath && !strstr(path, chosenPath) && !(other && strstr(other, chosenPath))) return 0;
     long n = matched++;
     return n >= skip && (count < 0 || n < skip + count);
 }

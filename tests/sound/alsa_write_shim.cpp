@@ -40,7 +40,8 @@ extern "C" snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer,
     const snd_pcm_sframes_t written = real(pcm, buffer, frames);
     if (pace && written > 0) {
         const long long ns = written * 1000000000LL / 48000;
-        const timespec take{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        const timespec take{static_cast<time_t>(ns / 1000000000),
+                            static_cast<long>(ns % 1000000000)};
         nanosleep(&take, nullptr);
     }
     return written;

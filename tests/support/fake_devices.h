@@ -129,8 +129,12 @@ inline std::string Row(const Console& con, int row) { return con.screen.RowText(
 inline std::string Cols(const Console& con, int row, int first, int last) {
     return con.screen.RowText(row).substr(first - 1, last - first + 1);
 }
-inline int Fg(const Console& con, int row, int col) { return ForegroundOf(con.screen.At(row, col).attr); }
-inline int Bg(const Console& con, int row, int col) { return BackgroundOf(con.screen.At(row, col).attr); }
+inline int Fg(const Console& con, int row, int col) {
+    return ForegroundOf(con.screen.At(row, col).attr);
+}
+inline int Bg(const Console& con, int row, int col) {
+    return BackgroundOf(con.screen.At(row, col).attr);
+}
 
 // Runs `body` and returns the ProgramExit it ends with; fails when it returns.
 template <class F>
