@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound_output.h"
+#include "console/sound_choice.h"
 #include "datafile/drives.h"
 
 namespace tw {

@@ -10,11 +10,11 @@
 
 #include "app/command_line.h"
 #include "app/main_program.h"
-#include "app/sound_output.h"
+#include "platform/sound_output.h"
 #include "console/console.h"
-#include "console/curses_terminal.h"
-#include "console/steady_clock.h"
-#include "console/terminal_signals.h"
+#include "platform/curses_terminal.h"
+#include "platform/steady_clock.h"
+#include "platform/terminal_signals.h"
 #include "datafile/emergency_save.h"
 
 int main(int argc, char** argv) {

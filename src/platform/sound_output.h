@@ -6,10 +6,9 @@
 #include <string>
 
 #include "console/devices.h"
+#include "console/sound_choice.h"
 
 namespace tw {
-
-enum class SoundOutput { Auto, Device, Bell, Off };
 
 // The sound for `choice`: Off is silent, Bell rings `ringBell` once per
 // error tone and line-entry beep, Device plays on the audio device, Auto is

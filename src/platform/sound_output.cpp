@@ -1,10 +1,10 @@
-#include "app/sound_output.h"
+#include "platform/sound_output.h"
 
 #include <cstdlib>
 #include <utility>
 
-#include "console/alsa_sound.h"
-#include "console/bell_sound.h"
+#include "platform/alsa_sound.h"
+#include "platform/bell_sound.h"
 
 namespace tw {
 namespace {

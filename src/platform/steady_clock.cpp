@@ -1,4 +1,4 @@
-#include "console/steady_clock.h"
+#include "platform/steady_clock.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "console/alsa_sound.h"
+#include "platform/alsa_sound.h"
 
 #include <alsa/asoundlib.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "console/terminal_signals.h"
+#include "platform/terminal_signals.h"
 
 #include <signal.h>
 #include <unistd.h>

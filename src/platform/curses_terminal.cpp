@@ -1,4 +1,4 @@
-#include "console/curses_terminal.h"
+#include "platform/curses_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,7 +18,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/key_decoder.h"
-#include "console/terminal_signals.h"
+#include "platform/terminal_signals.h"
 
 // Last, so that its function-like macros cannot touch the headers above.
 #include <curses.h>
