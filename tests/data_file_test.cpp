@@ -227,8 +227,7 @@ TEST(DataFileOnDisk, LoadSaveAndCreate) {
 
 TEST(DataFileOnDisk, TheDemoPlaylistIsInTheSongLineLayout) {
     DriveMap drives;
-    drives.hostDir['C' - 'A'] =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "examples/drive-c").string();
+    drives.hostDir['C' - 'A'] = TW_SOURCE_DIR "/examples/drive-c";
     SongTable t;
     LoadResult r = LoadSongTable(t, drives, "C:\\ONDIX", "JUKEBOX.DAT");
     ASSERT_EQ(r.error, 0);
