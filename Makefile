@@ -3,7 +3,7 @@
 BUILD ?= build
 DEMO_DRIVE := $(BUILD)/demo-drive-c
 
-.PHONY: all deps configure build run test bench fuzz install package screenshots clean
+.PHONY: all deps configure build run test bench fuzz install package screenshots clean format tidy
 
 all: build
 
@@ -44,13 +44,29 @@ FUZZ_BUILD := $(BUILD)/fuzz
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTW_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 -DBUILD_TESTING=OFF
 
-test: build $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+# make test builds all three trees with warnings as errors (TW_WERROR, which
+# then stays on in them); a plain make leaves it off, so that a newer
+# compiler's new warning does not stop a user's build. Among the tests of
+# $(BUILD) are clang-tidy (ctest -L tidy) and the check of the layers.
+test: configure $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DTW_WERROR=ON
+	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	cmake -S . -B $(SAN_BUILD) -DTW_WERROR=ON
 	cmake --build $(SAN_BUILD) --target unit_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j$$(nproc) -L unit
+	cmake -S . -B $(FUZZ_BUILD) -DTW_WERROR=ON
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets
 	bash fuzz/run.sh $(FUZZ_BUILD) smoke
+
+# clang-format over the sources, in place.
+format:
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
+
+# clang-tidy over every file the build compiles; the same check runs in make test.
+tidy: configure
+	run-clang-tidy-16 -clang-tidy-binary clang-tidy-16 -p $(BUILD) -quiet
 
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets

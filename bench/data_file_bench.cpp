@@ -58,8 +58,8 @@ void WriteBigFile(const fs::path& path, long long size) {
     const std::string piece = SongLines(2000);
     std::ofstream out(path, std::ios::binary);
     for (long long written = 0; written < size; written += static_cast<long long>(piece.size()))
-        out.write(piece.data(),
-                  static_cast<std::streamsize>(std::min<long long>(piece.size(), size - written)));
+        out.write(piece.data(), static_cast<std::streamsize>(std::min(
+                                    static_cast<long long>(piece.size()), size - written)));
 }
 
 void Require(bool ok, const char* what) {

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_REQUIRE(result.error == 0);
     const float count = table.SongCount;
-    FUZZ_REQUIRE(count >= 0 && count <= tw::MaxSongs && count == static_cast<int>(count));
+    FUZZ_REQUIRE(count >= 0 && count <= tw::MaxSongs &&
+                 count == static_cast<float>(static_cast<int>(count)));
     FUZZ_REQUIRE(!result.truncated || count == tw::MaxSongs);
     FUZZ_REQUIRE(table.slot[0].empty());
     for (int i = static_cast<int>(count) + 1; i < static_cast<int>(table.slot.size()); ++i)

@@ -20,9 +20,10 @@ TEST(Frames, MainMenuFrameExtentColoursAndCursor) {
     FakeConsole f;
     DrawTitledBox(f.con, 7, 20, 40, 9, 11, 1);
     EXPECT_EQ(Cols(f.con, 7, 20, 59), TL + Times(H, 38) + TR);
-    EXPECT_EQ(Cols(f.con, 8, 20, 59), V + std::string(38, ' ') + V);
+    const std::string blankRow = V + std::string(38, ' ') + V;
+    EXPECT_EQ(Cols(f.con, 8, 20, 59), blankRow);
     EXPECT_EQ(Cols(f.con, 9, 20, 59), DL + Times(D, 38) + DR);
-    for (int r = 10; r <= 15; ++r) EXPECT_EQ(Cols(f.con, r, 20, 59), V + std::string(38, ' ') + V);
+    for (int r = 10; r <= 15; ++r) EXPECT_EQ(Cols(f.con, r, 20, 59), blankRow);
     EXPECT_EQ(Cols(f.con, 16, 20, 59), BL + Times(H, 38) + BR);
     EXPECT_EQ(Fg(f.con, 12, 20), 11);
     EXPECT_EQ(Bg(f.con, 12, 40), 1);

@@ -227,13 +227,12 @@ TEST(DataFileOnDisk, LoadSaveAndCreate) {
 
 TEST(DataFileOnDisk, TheDemoPlaylistIsInTheSongLineLayout) {
     DriveMap drives;
-    drives.hostDir['C' - 'A'] =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "examples/drive-c").string();
+    drives.hostDir['C' - 'A'] = TW_SOURCE_DIR "/examples/drive-c";
     SongTable t;
     LoadResult r = LoadSongTable(t, drives, "C:\\ONDIX", "JUKEBOX.DAT");
     ASSERT_EQ(r.error, 0);
     EXPECT_GE(t.SongCount, 15);
-    for (int i = 1; i <= t.SongCount; ++i) {
+    for (int i = 1; static_cast<float>(i) <= t.SongCount; ++i) {
         const std::string& line = t.slot[i];
         SCOPED_TRACE(line);
         ASSERT_GT(line.size(), 13u);
@@ -300,7 +299,7 @@ std::vector<std::string> OtherEntries(const std::filesystem::path& dir,
 // full disk does, for root as well, and nothing else feels it.
 [[noreturn]] void SaveAndCreateUnderASizeLimit(const DriveMap& drives) {
     signal(SIGXFSZ, SIG_IGN);
-    rlimit limit;
+    rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 8;
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -325,7 +324,7 @@ TEST(SafeSave, TheTargetKeepsItsPermissionBits) {
     const auto file = drive.dir / "ONDIX/JUKEBOX.DAT";
     chmod(file.c_str(), 0640);
     EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), 0);
-    struct stat st;
+    struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), "new\r\n");

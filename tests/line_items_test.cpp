@@ -35,7 +35,7 @@ TEST(NumberItem, ParsesTheLinesPeopleType) {
         {"1E", ItemResult::Ok, 1},  // an exponent without digits is 0
         {"0000000000000000000000000000000000000042", ItemResult::Ok, 42},
         {"16777217", ItemResult::Ok, 16777216},  // nearest float, halves to even
-        {"16777219", ItemResult::Ok, 16777220},
+        {"16777219", ItemResult::Ok, 16777220.0f},
         {"1E-50", ItemResult::Ok, 0},  // too small: zero, not an error
         {"12!", ItemResult::Ok, 12},
         {"12#", ItemResult::Ok, 12},

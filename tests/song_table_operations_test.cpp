@@ -56,7 +56,7 @@ TEST(DeleteSong, RemovesTheLineAndPutsThePageAboveIt) {
 TEST(SongNumber, EditAndDeleteTakeTheRoundedLineWithinTheSongs) {
     Console con;
     struct Case {
-        float n, songs;
+        float n = 0, songs = 0;
         std::optional<int> line;
     };
     const Case cases[] = {
@@ -81,7 +81,7 @@ TEST(SongNumber, EditAndDeleteTakeTheRoundedLineWithinTheSongs) {
 TEST(AddSong, LineNumbersUpToOnePastTheLastWhileThereIsRoom) {
     Console con;
     struct Case {
-        float n, songs;
+        float n = 0, songs = 0;
         std::optional<int> line;
     };
     const Case cases[] = {
@@ -115,7 +115,7 @@ TEST(AddSong, OpeningTheGapMovesTheLinesFromThereDown) {
     EXPECT_EQ(end.SongCount, 31);
     EXPECT_EQ(Lines(end), [] {
         auto l = Lines(Numbered(30));
-        l.push_back("");
+        l.emplace_back();
         return l;
     }());
 
@@ -281,8 +281,9 @@ TEST(Paging, KeysAtAndBetweenTheBounds) {
         const PagingStep step = PagingKey(c.key, c.top, c.songs);
         EXPECT_EQ(step.answer, c.answer)
             << int(c.key.back()) << " at " << c.top << " of " << c.songs;
-        if (c.answer == A::Moved)
+        if (c.answer == A::Moved) {
             EXPECT_EQ(step.topLine, c.newTop) << int(c.key.back()) << " at " << c.top;
+        }
     }
 }
 

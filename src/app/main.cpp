@@ -10,12 +10,12 @@
 
 #include "app/command_line.h"
 #include "app/main_program.h"
-#include "platform/sound_output.h"
 #include "console/console.h"
+#include "datafile/emergency_save.h"
 #include "platform/curses_terminal.h"
+#include "platform/sound_output.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal_signals.h"
-#include "datafile/emergency_save.h"
 
 int main(int argc, char** argv) {
     tw::CommandLine options;
@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     // Before the sound starts its thread, so that signals from outside reach
     // only the terminal's wait for a key.
     tw::HoldTerminalSignals();
+    // Declared before the terminal, which keeps a reference to it.
+    tw::SteadyClock clock;
     std::unique_ptr<tw::CursesTerminal> terminal;
     std::string why;
     std::unique_ptr<tw::Sound> sound = tw::OpenSoundOutput(
@@ -48,7 +50,6 @@ int main(int argc, char** argv) {
         std::cerr << "tunewright: " << why << "\n";
         return 2;
     }
-    tw::SteadyClock clock;
     try {
         terminal = std::make_unique<tw::CursesTerminal>(clock);
     } catch (const std::runtime_error& e) {

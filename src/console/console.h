@@ -28,7 +28,7 @@ struct Console {
 // How the program ends. Thrown by ErrorStop and the break key and caught by
 // the main program, which restores the terminal and exits.
 struct ProgramExit {
-    enum class Why { Stopped, Break, Signal, TerminalGone } why;
+    enum class Why { Stopped, Break, Signal, TerminalGone } why = Why::Stopped;
     int status = 0;
     int signal = 0;  // for Why::Signal
 };

@@ -97,7 +97,7 @@ std::string Cp437FromUtf8(std::string_view text) {
 }
 
 char LineDrawingLetter(unsigned char byte) {
-    return byte >= 0xB3 && byte <= 0xDA ? BoxLetters[byte - 0xB3] : 0;
+    return byte >= 0xB3 && byte <= 0xDA ? BoxLetters[byte - 0xB3] : '\0';
 }
 
 char AsciiStandIn(unsigned char byte) { return StandIns[byte]; }

@@ -54,7 +54,7 @@ NumberItem ReadRadixNumber(Scanner& s) {
 
     // 128 bits hold every value below 2^128; anything larger cannot be a
     // 32-bit float anyway.
-    using Wide = unsigned __int128;
+    __extension__ typedef unsigned __int128 Wide;
     const Wide most = ~Wide{0};
     Wide value = 0;
     bool anyDigit = false, tooLarge = false;

@@ -68,7 +68,7 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
             errno == ENOENT ? Err::FileNotFound : ErrorFromErrno(errno, Err::FileNotFound);
         return result;
     }
-    struct stat st;
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         result.error = Err::PathFileAccessError;
@@ -110,7 +110,7 @@ bool DataFileExists(const DriveMap& drives, const std::string& directory,
                     const std::string& fileName) {
     ResolvedPath file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
     // Only a file has content to lose; the write refuses a directory by itself.
-    struct stat st;
+    struct stat st {};
     return file.error == 0 && file.exists && stat(file.hostPath.c_str(), &st) == 0 &&
            S_ISREG(st.st_mode);
 }

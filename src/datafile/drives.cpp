@@ -77,7 +77,7 @@ struct Lookup {
 // Finds `wanted` in host directory `dir`: the exact name first, then the
 // first name (in byte order) that differs only in the case of A-Z.
 Lookup FindEntry(const std::string& dir, const std::string& wanted) {
-    struct stat st;
+    struct stat st {};
     if (lstat((dir + "/" + wanted).c_str(), &st) == 0) return {0, wanted};
     if (errno != ENOENT) return {ErrorFromErrno(errno, Err::PathNotFound), {}};
 
@@ -96,7 +96,7 @@ Lookup FindEntry(const std::string& dir, const std::string& wanted) {
 
 // True when `path` leads to a directory; otherwise sets `error`.
 bool IsDirectory(const std::string& path, int& error) {
-    struct stat st;
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         error = ErrorFromErrno(errno, Err::PathNotFound);
         return false;
@@ -142,7 +142,7 @@ int ErrorFromErrno(int e, int fallback) {
 
 ResolvedPath ResolveDosPath(const DriveMap& drives, const std::string& dosPath) {
     ResolvedPath r;
-    char letter = dosPath.size() >= 2 && dosPath[1] == ':' ? FoldCase(dosPath[0]) : 0;
+    char letter = dosPath.size() >= 2 && dosPath[1] == ':' ? FoldCase(dosPath[0]) : '\0';
     if (letter < 'A' || letter > 'Z' || drives.hostDir[letter - 'A'].empty()) {
         r.error = Err::PathNotFound;
         return r;

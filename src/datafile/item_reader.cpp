@@ -9,8 +9,8 @@
 namespace tw {
 namespace {
 
-constexpr int Tab = 9, LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34, Comma = 44;
-constexpr size_t ChunkSize = 64 * 1024;
+constexpr int LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34, Comma = 44;
+constexpr size_t ChunkSize = size_t{64} * 1024;
 
 // The next byte, with a byte 26 taken as the end: nothing after it is read.
 int Next(ByteSource& in) {
@@ -70,7 +70,7 @@ std::string ReadUnquotedItem(ByteSource& in) {
 bool ByteSource::Refill() {
     if (fd_ < 0) return false;
     chunk_.resize(ChunkSize);
-    ssize_t n;
+    ssize_t n = 0;
     do {
         n = read(fd_, chunk_.data(), chunk_.size());
     } while (n < 0 && errno == EINTR);

@@ -23,7 +23,7 @@ std::string DirectoryOf(const std::string& path) {
 // exist yet (a dangling link names the file to create).
 bool FollowLinks(std::string& path, int& error) {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
+        struct stat st {};
         if (lstat(path.c_str(), &st) != 0) {
             if (errno == ENOENT) return true;
             error = ErrorFromErrno(errno, Err::PathNotFound);
@@ -81,7 +81,7 @@ int ReplaceFileContent(const std::string& hostPath, std::string_view bytes) {
     int error = 0;
     if (!FollowLinks(target, error)) return error;
 
-    struct stat old;
+    struct stat old {};
     bool exists = stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return ErrorFromErrno(errno, Err::PathNotFound);
     if (exists) {

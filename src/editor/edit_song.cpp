@@ -74,26 +74,29 @@ void ChangeTitle(Console& con, EditingRun& run, int line, float n) {
 
 ListRedraw EditSong(Console& con, EditingRun& run) {
     float n = 0;
-    std::optional<int> line;
-    while (!line) {
+    int line = 0;
+    for (;;) {
         n = AskSongNumber(con);
         if (n == 0) return ListRedraw::Legend;
-        line = PickSongLine(con, n, run.table.SongCount);
-        if (!line) ErrorTone(con);
+        if (const std::optional<int> picked = PickSongLine(con, n, run.table.SongCount)) {
+            line = *picked;
+            break;
+        }
+        ErrorTone(con);
     }
     // The song's own values, also when it is not on the page.
-    run.ListFileNames[*line] = ListFileNameOf(run.table.slot[*line]);
-    run.ListTitles[*line] = ListTitleOf(run.table.slot[*line]);
+    run.ListFileNames[line] = ListFileNameOf(run.table.slot[line]);
+    run.ListTitles[line] = ListTitleOf(run.table.slot[line]);
     for (;;) {
-        DrawSubMenu(con, run, *line);
+        DrawSubMenu(con, run, line);
         const std::string key = UpperCase(WaitKey(con));
         if (key == "F") {
-            ChangeFileName(con, run, *line, n);
+            ChangeFileName(con, run, line, n);
         } else if (key == "T") {
-            ChangeTitle(con, run, *line, n);
+            ChangeTitle(con, run, line, n);
         } else if (key == "B") {
-            ChangeFileName(con, run, *line, n);
-            ChangeTitle(con, run, *line, n);
+            ChangeFileName(con, run, line, n);
+            ChangeTitle(con, run, line, n);
         } else if (key == "R") {
             return ListRedraw::Frame;
         } else {

@@ -43,28 +43,28 @@ std::string OrPlaceholder(const std::string& typed) { return typed.empty() ? "*N
 std::optional<int> PickSongLine(Console& con, float n, float songCount) {
     if (n >= songCount + 1 || n > MaxSongs || n < 1) return std::nullopt;
     const int line = ToInteger(con, n);
-    if (line < 1 || line > songCount) return std::nullopt;
+    if (line < 1 || static_cast<float>(line) > songCount) return std::nullopt;
     return line;
 }
 
 std::optional<int> PickAddLine(Console& con, float n, float songCount) {
     if (n < 1 || n > songCount + 1 || songCount == MaxSongs) return std::nullopt;
     const int line = ToInteger(con, n);
-    if (line < 1 || line > songCount + 1) return std::nullopt;
+    if (line < 1 || static_cast<float>(line) > songCount + 1) return std::nullopt;
     return line;
 }
 
 std::optional<int> PickMoveSource(Console& con, float s, float songCount) {
     if (s < 1 || s > songCount) return std::nullopt;
     const int line = ToInteger(con, s);
-    if (line < 1 || line > songCount) return std::nullopt;
+    if (line < 1 || static_cast<float>(line) > songCount) return std::nullopt;
     return line;
 }
 
 std::optional<int> PickMoveTarget(Console& con, float t, float songCount) {
     if (t < 1 || t >= songCount + 2) return std::nullopt;
     const int line = ToInteger(con, t);
-    if (line < 1 || line > songCount + 1) return std::nullopt;
+    if (line < 1 || static_cast<float>(line) > songCount + 1) return std::nullopt;
     return line;
 }
 

@@ -66,9 +66,9 @@ struct Tone {
 // Mono 16-bit samples near 48 kHz, a short buffer, and playing that starts
 // with the first sample written.
 int Configure(snd_pcm_t* pcm, unsigned& rate) {
-    snd_pcm_hw_params_t* hw;
+    snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
-    int err;
+    int err = 0;
     unsigned buffer = BufferMicros, period = PeriodMicros;
     rate = WantedRate;
     if ((err = snd_pcm_hw_params_any(pcm, hw)) < 0 ||
@@ -84,7 +84,7 @@ int Configure(snd_pcm_t* pcm, unsigned& rate) {
     if ((err = snd_pcm_hw_params(pcm, hw)) < 0) return err;
     snd_pcm_uframes_t periodFrames = 0;
     snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr);
-    snd_pcm_sw_params_t* sw;
+    snd_pcm_sw_params_t* sw = nullptr;
     snd_pcm_sw_params_alloca(&sw);
     if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
         (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, 1)) < 0 ||

@@ -45,6 +45,8 @@ bool ChooseUtf8Locale() {
 
 const char* Capability(const char* name) {
     const char* s = tigetstr(name);
+    // tigetstr answers (char*)-1 for a capability that is not a string.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return s == nullptr || s == reinterpret_cast<const char*>(-1) ? nullptr : s;
 }
 
@@ -183,7 +185,9 @@ void CursesTerminal::State::Open() {
         const int foregrounds = colours == Colours::Sixteen ? 16 : 8;
         for (int f = 0; f < foregrounds; ++f)
             for (int b = 0; b < 8; ++b)
-                if (PairOf(f, b) != 0) init_pair(static_cast<short>(PairOf(f, b)), f, b);
+                if (PairOf(f, b) != 0)
+                    init_pair(static_cast<short>(PairOf(f, b)), static_cast<short>(f),
+                              static_cast<short>(b));
     }
     if (const char* ss = Capability("Ss")) {
         cursorStyle = ss;

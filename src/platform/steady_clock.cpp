@@ -1,6 +1,6 @@
 #include "platform/steady_clock.h"
 
-#include <time.h>
+#include <ctime>
 
 #include <cerrno>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "platform/terminal_signals.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -25,9 +25,18 @@ volatile sig_atomic_t resized = 0;
 // What a crash restores; filled in before the handlers are installed.
 int crashInputFd = -1;
 termios crashModes;
-int crashOutputFd = -1;
-char crashBytes[256];
-size_t crashByteCount = 0;
+// The bytes a crash writes. SetCrashReset fills the copy not in use and then
+// points crashWrite at it in one store, so that a crash at any moment, on any
+// thread, writes one whole copy or nothing; the pointer is lock-free, so the
+// handler may read it.
+struct CrashWrite {
+    int outputFd = -1;
+    size_t count = 0;
+    char bytes[256] = {};
+};
+CrashWrite crashWrites[2];
+std::atomic<const CrashWrite*> crashWrite{nullptr};
+static_assert(std::atomic<const CrashWrite*>::is_always_lock_free);
 
 sigset_t whileWaiting;  // the mask inside WaitForEvents
 
@@ -41,8 +50,9 @@ void NoteSignal(int sig) {
 
 void RestoreAfterCrash(int sig) {
     if (crashInputFd >= 0) tcsetattr(crashInputFd, TCSANOW, &crashModes);
-    if (crashOutputFd >= 0 && crashByteCount > 0) {
-        ssize_t ignored = write(crashOutputFd, crashBytes, crashByteCount);
+    const CrashWrite* w = crashWrite.load(std::memory_order_acquire);
+    if (w && w->outputFd >= 0 && w->count > 0) {
+        ssize_t ignored = write(w->outputFd, w->bytes, w->count);
         (void)ignored;
     }
     // The handler was installed to reset itself: raising again ends the
@@ -70,10 +80,11 @@ void HoldTerminalSignals() {
 }
 
 void SetCrashReset(int outputFd, std::string_view bytes) {
-    crashByteCount = 0;
-    crashOutputFd = outputFd;
-    std::memcpy(crashBytes, bytes.data(), std::min(bytes.size(), sizeof crashBytes));
-    crashByteCount = std::min(bytes.size(), sizeof crashBytes);
+    CrashWrite& next = crashWrite.load() == &crashWrites[0] ? crashWrites[1] : crashWrites[0];
+    next.outputFd = outputFd;
+    next.count = std::min(bytes.size(), sizeof next.bytes);
+    std::memcpy(next.bytes, bytes.data(), next.count);
+    crashWrite.store(&next, std::memory_order_release);
 }
 
 void InstallTerminalSignals(int inputFd, const termios* modes) {

@@ -166,7 +166,7 @@ static int RenameFault(const char* from, const char* to, int* killAfter) {
 }
 
 int rename(const char* from, const char* to) {
-    int killAfter;
+    int killAfter = 0;
     if (RenameFault(from, to, &killAfter) != 0) return -1;
     int result = realRename(from, to);
     if (killAfter) Die();
@@ -174,7 +174,7 @@ int rename(const char* from, const char* to) {
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
-    int killAfter;
+    int killAfter = 0;
     if (RenameFault(from, to, &killAfter) != 0) return -1;
     int result = realRenameat(fromDir, from, toDir, to);
     if (killAfter) Die();
@@ -182,7 +182,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-    int killAfter;
+    int killAfter = 0;
     if (RenameFault(from, to, &killAfter) != 0) return -1;
     int result = realRenameat2(fromDir, from, toDir, to, flags);
     if (killAfter) Die();

@@ -4,6 +4,9 @@
 enable_language(C)
 add_library(tw_faults SHARED ${CMAKE_CURRENT_LIST_DIR}/fault_inject.c)
 target_link_libraries(tw_faults PRIVATE ${CMAKE_DL_LIBS})
+# dlsym hands back the real calls as object pointers, which ISO C does not
+# let a program cast to functions but POSIX does.
+target_compile_options(tw_faults PRIVATE -Wno-pedantic)
 # Preloaded into a program built without the sanitizers' runtime.
 target_compile_options(tw_faults PRIVATE -fno-sanitize=all)
 target_link_options(tw_faults PRIVATE -fno-sanitize=all)

@@ -29,13 +29,14 @@ extern "C" snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer,
     static const bool hang = std::getenv("TW_ALSA_WRITE_HANG") != nullptr;
     static const bool pace = std::getenv("TW_ALSA_WRITE_PACE") != nullptr;
     if (log) {
-        timespec now;
+        timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::fprintf(log, "%lld %lu\n", now.tv_sec * 1000000000LL + now.tv_nsec,
                      static_cast<unsigned long>(frames));
         std::fflush(log);
     }
-    while (hang) pause();
+    if (hang)
+        for (;;) pause();
     if (fail) return -ENODEV;
     const snd_pcm_sframes_t written = real(pcm, buffer, frames);
     if (pace && written > 0) {

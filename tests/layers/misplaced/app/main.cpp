@@ -1,0 +1,3 @@
+#include <csignal>
+
+#include "platform/curses_terminal.h"

@@ -1,0 +1,3 @@
+#include "datafile/reader.h"
+
+#include "editor/song_list.h"
