@@ -32,8 +32,8 @@ struct EditedFile {
     EditedFile() {
         drive.Put("ONDIX/jukebox.dat", Loaded);
         LoadResult r = LoadSongTable(table, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT");
-        EXPECT_EQ(r.error, 0);
-        hostPath = r.hostPath;
+        EXPECT_TRUE(r.Ok());
+        hostPath = r.Value().hostPath;
         setenv("HOME", home.dir.c_str(), 1);
         WatchEditedTable(table, hostPath);
     }

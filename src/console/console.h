@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/devices.h"
+#include "console/error_number.h"
 #include "console/screen.h"
 
 namespace tw {
@@ -28,21 +29,10 @@ struct Console {
 // How the program ends. Thrown by ErrorStop and the break key and caught by
 // the main program, which restores the terminal and exits.
 struct ProgramExit {
-    enum class Why { Stopped, Break, Signal, TerminalGone } why;
+    enum class Why { Stopped, Break, Signal, TerminalGone } why = Why::Stopped;
     int status = 0;
     int signal = 0;  // for Why::Signal
 };
-
-// Error numbers of the stop screen.
-namespace Err {
-constexpr int IllegalFunctionCall = 5, Overflow = 6, OutOfMemory = 7, OutOfStringSpace = 14,
-              DeviceFault = 25, BadFileNameOrNumber = 52, FileNotFound = 53, BadFileMode = 54,
-              FileAlreadyOpen = 55, DeviceIOError = 57, DiskFull = 61, InputPastEndOfFile = 62,
-              BadFileName = 64, TooManyFiles = 67, DeviceUnavailable = 68, PermissionDenied = 70,
-              DiskNotReady = 71, DiskMediaError = 72, PathFileAccessError = 75, PathNotFound = 76;
-}
-// The message of an error number ("Unprintable error" for unknown ones).
-std::string ErrorMessage(int errorNumber);
 
 void ClearScreen(Console& con);
 void SelectTextScreen(Console& con);
@@ -70,7 +60,7 @@ void Pause(Console& con, int seconds);
 // Rounds halves to even; outside -32768..32767 stops with "Overflow".
 int ToInteger(Console& con, float value);
 
-[[noreturn]] void ErrorStop(Console& con, int errorNumber,
+[[noreturn]] void ErrorStop(Console& con, ErrorNumber number,
                             std::source_location where = std::source_location::current());
 
 // Steps 4-6 of the error stop: the exit wait when interactive, then the end.

@@ -11,7 +11,7 @@ constexpr char TopLeft = '\xC9', Horizontal = '\xCD', TopRight = '\xBB', Vertica
 
 std::string Run(Console& con, float width, char c) {
     const int n = ToInteger(con, width - 2.0f);
-    if (n < 0) ErrorStop(con, Err::IllegalFunctionCall);
+    if (n < 0) ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     return std::string(static_cast<size_t>(n), c);
 }
 

@@ -4,13 +4,13 @@
 
 #include <cerrno>
 
-#include "console/console.h"
+#include "datafile/drives.h"
 
 namespace tw {
 namespace {
 
-constexpr int Tab = 9, LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34, Comma = 44;
-constexpr size_t ChunkSize = 64 * 1024;
+constexpr int LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34, Comma = 44;
+constexpr size_t ChunkSize = size_t{64} * 1024;
 
 // The next byte, with a byte 26 taken as the end: nothing after it is read.
 int Next(ByteSource& in) {
@@ -70,7 +70,7 @@ std::string ReadUnquotedItem(ByteSource& in) {
 bool ByteSource::Refill() {
     if (fd_ < 0) return false;
     chunk_.resize(ChunkSize);
-    ssize_t n;
+    ssize_t n = 0;
     do {
         n = read(fd_, chunk_.data(), chunk_.size());
     } while (n < 0 && errno == EINTR);
@@ -93,15 +93,14 @@ std::string ReadItem(ByteSource& in) {
 
 LoadResult ReadSongTable(ByteSource& in, SongTable& table) {
     table = SongTable{};
-    LoadResult result;
     int count = 0;
     while (count < MaxSongs && !AtEndOfItems(in)) table.slot[++count] = ReadItem(in);
     // Whether an 89th item follows needs only the end test, so a huge file
     // is not read any further.
-    result.truncated = count == MaxSongs && !AtEndOfItems(in);
+    const bool truncated = count == MaxSongs && !AtEndOfItems(in);
     table.SongCount = static_cast<float>(count);
-    if (in.readError()) result.error = ErrorFromErrno(in.readError(), Err::DeviceIOError);
-    return result;
+    if (in.readError()) return ErrorFromErrno(in.readError(), ErrorNumber::DeviceIOError);
+    return LoadedTable{truncated, {}};
 }
 
 }  // namespace tw

@@ -46,12 +46,12 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
 // the table as it was, so nothing is lost over a mistyped name.
 void AcceptDataFile(Console& con, EditingRun& run) {
     const LoadResult result = LoadSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
-    if (result.error != 0) {
-        ShowFileMessage(con, ErrorMessage(result.error));
+    if (!result.Ok()) {
+        ShowFileMessage(con, ErrorMessage(result.Error()));
         return;
     }
-    WatchEditedTable(run.table, result.hostPath);
-    if (result.truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
+    WatchEditedTable(run.table, result.Value().hostPath);
+    if (result.Value().truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
     ClearScreen(con);
     run.TopLine = 1;

@@ -101,12 +101,13 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
 
 // S: writes the table; a failure is shown, and the list stays as it was.
 ListRedraw Save(Console& con, const EditingRun& run) {
-    const int error = SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
-    if (error == 0) {
+    const Result<void> saved =
+        SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
+    if (saved.Ok()) {
         MarkEditedTableSaved(run.table);
         return ListRedraw::Legend;
     }
-    ShowFileMessage(con, ErrorMessage(error));
+    ShowFileMessage(con, ErrorMessage(saved.Error()));
     return ListRedraw::Frame;
 }
 

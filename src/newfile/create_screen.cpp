@@ -41,9 +41,9 @@ void DrawCreateScreen(Console& con, const std::string& NewFilePath,
 bool WriteChosenFile(Console& con, const DriveMap& drives, const std::string& NewFilePath,
                      const std::string& NewFileName) {
     if (DataFileExists(drives, NewFilePath, NewFileName) && !AskReplaceFile(con)) return false;
-    const int error = WriteNewDataFile(drives, NewFilePath, NewFileName);
-    if (error != 0) {
-        ShowFileMessage(con, ErrorMessage(error));
+    const Result<void> written = WriteNewDataFile(drives, NewFilePath, NewFileName);
+    if (!written.Ok()) {
+        ShowFileMessage(con, ErrorMessage(written.Error()));
         return false;
     }
     return true;
