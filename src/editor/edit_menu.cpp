@@ -1,5 +1,7 @@
 #include "editor/edit_menu.h"
 
+#include <utility>
+
 #include "console/frames.h"
 #include "datafile/data_file.h"
 #include "datafile/emergency_save.h"
@@ -50,7 +52,8 @@ void AcceptDataFile(Console& con, EditingRun& run) {
         ShowFileMessage(con, ErrorMessage(result.Error()));
         return;
     }
-    WatchEditedTable(run.table, result.Value().hostPath);
+    run.hostPath = result.Value().hostPath;
+    run.savedHash = ContentHash(run.table);
     if (result.Value().truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
     ClearScreen(con);
@@ -58,12 +61,7 @@ void AcceptDataFile(Console& con, EditingRun& run) {
     SongListScreen(con, run);
 }
 
-}  // namespace
-
-void EditDataFile(Console& con, const DriveMap& drives) {
-    EditingRun run;
-    EditedTableScope watch;  // after the run, so that it ends first
-    run.drives = &drives;
+void RunEditMenu(Console& con, EditingRun& run) {
     for (;;) {
         DrawEditMenu(con, run);
         for (;;) {
@@ -82,6 +80,22 @@ void EditDataFile(Console& con, const DriveMap& drives) {
             }
             break;  // the menu is drawn again after each of its operations
         }
+    }
+}
+
+}  // namespace
+
+void EditDataFile(Console& con, const DriveMap& drives) {
+    EditingRun run;
+    run.drives = &drives;
+    try {
+        RunEditMenu(con, run);
+    } catch (const ProgramExit& exit) {
+        // The program is ending: a loaded table goes with the end, so that
+        // its changes not saved can still be kept.
+        if (run.hostPath.empty()) throw;
+        throw ExitWithEditedTable{exit,
+                                  {std::move(run.table), std::move(run.hostPath), run.savedHash}};
     }
 }
 

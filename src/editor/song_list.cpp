@@ -100,11 +100,11 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
 }
 
 // S: writes the table; a failure is shown, and the list stays as it was.
-ListRedraw Save(Console& con, const EditingRun& run) {
+ListRedraw Save(Console& con, EditingRun& run) {
     const Result<void> saved =
         SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
     if (saved.Ok()) {
-        MarkEditedTableSaved(run.table);
+        run.savedHash = ContentHash(run.table);
         return ListRedraw::Legend;
     }
     ShowFileMessage(con, ErrorMessage(saved.Error()));
