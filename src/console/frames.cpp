@@ -54,6 +54,18 @@ void DrawBox(Console& con, float row, float column, float width, float height, f
     FrameRow(con, row + height, column, BottomLeft, width, Horizontal, BottomRight);
 }
 
+void DrawTitledBox(Console& con, const Box& box) {
+    DrawTitledBox(con, static_cast<float>(box.row), static_cast<float>(box.column),
+                  static_cast<float>(box.width), static_cast<float>(box.height),
+                  static_cast<float>(box.foreground), static_cast<float>(box.background));
+}
+
+void DrawBox(Console& con, const Box& box) {
+    DrawBox(con, static_cast<float>(box.row), static_cast<float>(box.column),
+            static_cast<float>(box.width), static_cast<float>(box.height),
+            static_cast<float>(box.foreground), static_cast<float>(box.background));
+}
+
 void HotkeyItem(Console& con, std::string_view prefix, std::string_view hotkey,
                 std::string_view rest, bool endsRow) {
     PrintText(con, prefix);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/frames.h"
+#include "console/menu.h"
 #include "datafile/data_file.h"
 #include "datafile/emergency_save.h"
 #include "datafile/file_message.h"
@@ -14,11 +15,12 @@ namespace tw {
 namespace {
 
 constexpr int EditMenuBaseLength = 9;
+constexpr Box EditMenuFrame{4, 17, 47, 14, 11, 1};
 
 void DrawEditMenu(Console& con, const EditingRun& run) {
     SetColor(con, 15, 0);
     ClearScreen(con);
-    DrawTitledBox(con, 4, 17, 47, 14, 11, 1);
+    DrawTitledBox(con, EditMenuFrame);
     Locate(con, 5, 36);
     SetColor(con, 14);
     PrintLine(con, "Edit Menu");
@@ -61,26 +63,27 @@ void AcceptDataFile(Console& con, EditingRun& run) {
     SongListScreen(con, run);
 }
 
+// The menu is drawn again after each of its operations.
 void RunEditMenu(Console& con, EditingRun& run) {
-    for (;;) {
-        DrawEditMenu(con, run);
-        for (;;) {
-            const std::string key = UpperCase(WaitKey(con));
-            if (key == "A") {
-                AcceptDataFile(con, run);
-            } else if (key == "P") {
-                EnterDataPath(con, run.DataPath);
-            } else if (key == "D") {
-                EnterDataFileName(con, run.DataFileName, EditMenuBaseLength, run.carry);
-            } else if (key == "R") {
-                return;
-            } else {
-                ErrorTone(con);
-                continue;
-            }
-            break;  // the menu is drawn again after each of its operations
-        }
-    }
+    RunMenu(con, [&] { DrawEditMenu(con, run); },
+            {
+                {"A",
+                 [&] {
+                     AcceptDataFile(con, run);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"P",
+                 [&] {
+                     EnterDataPath(con, run.DataPath);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"D",
+                 [&] {
+                     EnterDataFileName(con, run.DataFileName, EditMenuBaseLength, run.carry);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"R", [] { return AfterChoice::Leave; }},
+            });
 }
 
 }  // namespace
