@@ -131,6 +131,7 @@ std::string PollKey(Console& con) {
 }
 
 std::string WaitKey(Console& con) {
+    if (!con.terminal) throw ProgramExit{ProgramExit::Why::TerminalGone};
     for (;;) {
         ShowScreen(con);
         con.terminal->WaitForKey(-1);

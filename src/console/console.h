@@ -13,6 +13,12 @@
 
 namespace tw {
 
+// Any of the three devices may be missing, as in a console that only draws.
+// Without a terminal nothing is shown and PollKey finds no key; WaitKey, and
+// a Pause that only a key ends, then end the program as a terminal that went
+// away does (ProgramExit::Why::TerminalGone), since no key can ever come.
+// Without a clock no time passes: tones and timed pauses do not wait.
+// Without a sound output tones are silent.
 struct Console {
     Screen screen;
     int row = 1;  // 1..25
@@ -55,6 +61,8 @@ std::string WaitKey(Console& con);
 std::string UpperCase(std::string text);
 
 void PlayTone(Console& con, int frequency, float ticks);
+// Shows the screen and waits `seconds` (0: for ever) or until a key is
+// pressed; the key stays queued.
 void Pause(Console& con, int seconds);
 
 // Rounds halves to even; outside -32768..32767 stops with "Overflow".

@@ -36,9 +36,17 @@ void PlayTone(Console& con, int frequency, float ticks) {
 void Pause(Console& con, int seconds) {
     if (seconds < 0) ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     ShowScreen(con);
-    const Seconds deadline =
-        seconds == 0 ? -1 : con.clock->Now() + PauseTicks(seconds) * TickSeconds;
-    con.terminal->WaitForKey(deadline);
+    if (seconds == 0) {
+        if (!con.terminal) throw ProgramExit{ProgramExit::Why::TerminalGone};
+        con.terminal->WaitForKey(-1);
+        return;
+    }
+    if (!con.clock) return;
+    const Seconds deadline = con.clock->Now() + PauseTicks(seconds) * TickSeconds;
+    if (con.terminal)
+        con.terminal->WaitForKey(deadline);
+    else
+        con.clock->SleepUntil(deadline);
 }
 
 }  // namespace tw
