@@ -99,7 +99,7 @@ LoadResult ReadSongTable(ByteSource& in, SongTable& table) {
     // is not read any further.
     const bool truncated = count == MaxSongs && !AtEndOfItems(in);
     table.SongCount = static_cast<float>(count);
-    if (in.readError()) return ErrorFromErrno(in.readError(), ErrorNumber::DeviceIOError);
+    if (in.ReadError()) return ErrorFromErrno(in.ReadError(), ErrorNumber::DeviceIOError);
     return LoadedTable{truncated, {}};
 }
 
