@@ -81,20 +81,20 @@ int main() {
     std::ofstream(drive / "ONDIX" / "JUKEBOX.DAT", std::ios::binary) << SongLines(88);
 
     tw::SongTable table;
-    Require(tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").error == 0, "load failed");
+    Require(tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok(), "load failed");
     Require(table.SongCount == 88, "the 88-song file did not give 88 songs");
-    const double load88 =
-        MedianMicros(Runs, [&] { tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
+    const double load88 = MedianMicros(
+        Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
     const double save88 = MedianMicros(Runs, [&] {
-        Require(tw::SaveSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT") == 0, "save failed");
+        Require(tw::SaveSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok(), "save failed");
     });
 
     WriteBigFile(drive / "ONDIX" / "BIG.DAT", BigFileBytes);
     const long rssBefore = PeakRssKib();
     tw::LoadResult big = tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT");
-    Require(big.error == 0 && big.truncated && table.SongCount == 88, "big file not cut at 88");
+    Require(big.Ok() && big.Value().truncated && table.SongCount == 88, "big file not cut at 88");
     const double loadBig =
-        MedianMicros(Runs, [&] { tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT"); });
+        MedianMicros(Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT"); });
     const long rssGrowth = PeakRssKib() - rssBefore;
     fs::remove_all(drive);
 

@@ -37,11 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.SongCount = 7;
     const tw::LoadResult result = tw::ParseDataFile(bytes, table);
 
-    FUZZ_REQUIRE(result.error == 0);
+    FUZZ_REQUIRE(result.Ok());
+    const bool truncated = result.Value().truncated;
     const float count = table.SongCount;
     FUZZ_REQUIRE(count >= 0 && count <= tw::MaxSongs &&
                  count == static_cast<float>(static_cast<int>(count)));
-    FUZZ_REQUIRE(!result.truncated || count == tw::MaxSongs);
+    FUZZ_REQUIRE(!truncated || count == tw::MaxSongs);
     FUZZ_REQUIRE(table.slot[0].empty());
     for (int i = static_cast<int>(count) + 1; i < static_cast<int>(table.slot.size()); ++i)
         FUZZ_REQUIRE(table.slot[i].empty());
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     tw::SongTable fromFile;
     const tw::LoadResult fileResult = ReadThroughFile(bytes, fromFile);
-    FUZZ_REQUIRE(fileResult.error == 0);
-    FUZZ_REQUIRE(fileResult.truncated == result.truncated);
+    FUZZ_REQUIRE(fileResult.Ok());
+    FUZZ_REQUIRE(fileResult.Value().truncated == truncated);
     FUZZ_REQUIRE(fromFile == table);
 
     // Blanks before the first item are skipped, so after enough of them the
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || data[0] != 0) return 0;
     const std::string blanks(ChunkSize - data[1], ' ');
     const tw::LoadResult chunked = ReadThroughFile(blanks + std::string(bytes), fromFile);
-    FUZZ_REQUIRE(chunked.truncated == result.truncated);
+    FUZZ_REQUIRE(chunked.Ok());
+    FUZZ_REQUIRE(chunked.Value().truncated == truncated);
     FUZZ_REQUIRE(fromFile == table);
     return 0;
 }

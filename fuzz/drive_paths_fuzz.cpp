@@ -51,8 +51,9 @@ bool Inside(const std::string& path, const std::string& root) {
 }
 
 void CheckResolved(const std::string& dosPath) {
-    const tw::ResolvedPath r = tw::ResolveDosPath(TheDrives().map, dosPath);
-    if (r.error != 0) return;
+    const tw::Result<tw::ResolvedPath> resolved = tw::ResolveDosPath(TheDrives().map, dosPath);
+    if (!resolved.Ok()) return;
+    const tw::ResolvedPath& r = resolved.Value();
     const char letter =
         dosPath[0] >= 'a' && dosPath[0] <= 'z' ? dosPath[0] - 'a' + 'A' : dosPath[0];
     std::string root = TheDrives().map.hostDir[letter - 'A'];

@@ -16,7 +16,7 @@ namespace {
 // stands.
 bool NeedsQuoting(const std::string& song) {
     tw::SongTable alone;
-    tw::ParseDataFile(song + "\r\n", alone);
+    FUZZ_REQUIRE(tw::ParseDataFile(song + "\r\n", alone).Ok());
     return !(alone.SongCount == 1 && alone.slot[1] == song);
 }
 
@@ -30,15 +30,15 @@ bool FormatCanHold(const std::string& song) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     tw::SongTable loaded;
-    tw::ParseDataFile(bytes, loaded);
+    FUZZ_REQUIRE(tw::ParseDataFile(bytes, loaded).Ok());
     for (int i = 1; i <= static_cast<int>(loaded.SongCount); ++i)
         if (!FormatCanHold(loaded.slot[i])) return -1;  // not added to the corpus
 
     const std::string saved = tw::FormatDataFile(loaded);
     tw::SongTable reloaded;
     const tw::LoadResult again = tw::ParseDataFile(saved, reloaded);
-    FUZZ_REQUIRE(again.error == 0);
-    FUZZ_REQUIRE(!again.truncated);
+    FUZZ_REQUIRE(again.Ok());
+    FUZZ_REQUIRE(!again.Value().truncated);
     FUZZ_REQUIRE(reloaded.SongCount == loaded.SongCount);
     FUZZ_REQUIRE(reloaded == loaded);
     // Saving what was reloaded writes the same bytes again.

@@ -120,7 +120,7 @@ TEST(ErrorStop, ExitWaitOnlyWhenInteractive) {
     f.terminal.Type("xy");      // typed before the stop: thrown away
     f.terminal.Key("z", 0.31);  // pressed after the delay (at most 0.3 s): ends the wait
     Locate(f.con, 10, 1);
-    auto exit = ExpectExit([&] { ErrorStop(f.con, 53); });
+    auto exit = ExpectExit([&] { ErrorStop(f.con, ErrorNumber::FileNotFound); });
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(Row(f.con, 11).substr(0, 39), "File not found in module MOTET1   at ad");
     EXPECT_EQ(Row(f.con, 13).substr(0, 31), "Hit any key to return to system");

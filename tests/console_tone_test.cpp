@@ -63,5 +63,24 @@ TEST(Pause, LengthsAndKeys) {
     }
 }
 
+// A console without devices draws, stays silent and does not wait; a wait
+// that only a key could end ends the program as a lost terminal does.
+TEST(Devices, AConsoleWithoutThemWaitsForNothingThatCannotCome) {
+    Console con;
+    PrintLine(con, "drawn");
+    EXPECT_EQ(con.screen.RowText(1).substr(0, 5), "drawn");
+    EXPECT_EQ(PollKey(con), "");
+    ErrorTone(con);
+    Pause(con, 1);
+    EXPECT_EQ(ExpectExit([&] { WaitKey(con); }).why, ProgramExit::Why::TerminalGone);
+    EXPECT_EQ(ExpectExit([&] { Pause(con, 0); }).why, ProgramExit::Why::TerminalGone);
+
+    FakeClock clock;  // with a clock alone, a timed pause takes its time
+    con.clock = &clock;
+    const Seconds t0 = clock.now;
+    Pause(con, 1);
+    EXPECT_NEAR(clock.now - t0, 18 / 18.2, 1e-9);
+}
+
 }  // namespace
 }  // namespace tw::test

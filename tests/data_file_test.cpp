@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "datafile/data_file.h"
 #include "datafile/item_reader.h"
+#include "support/results.h"
 #include "support/scratch_drive.h"
 
 namespace tw::test {
@@ -133,13 +134,13 @@ TEST(DataFileFormat, LoadAndSaveFixtures) {
         t.slot[1] = "left over";  // a table loaded before must not show through
         t.SongCount = 40;
         LoadResult r = ParseDataFile(c.in, t);
-        EXPECT_EQ(r.error, 0);
-        EXPECT_FALSE(r.truncated);
+        ASSERT_TRUE(r.Ok());
+        EXPECT_FALSE(r.Value().truncated);
         EXPECT_EQ(Songs(t), c.songs);
         EXPECT_EQ(t, TableOf(c.songs)) << "every slot after SongCount is empty";
         EXPECT_EQ(FormatDataFile(t), c.saved);
         SongTable again;
-        ParseDataFile(c.saved, again);
+        ASSERT_TRUE(ParseDataFile(c.saved, again).Ok());
         if (c.savedLoadsTheSame) {
             EXPECT_EQ(again, t);
         }
@@ -172,11 +173,9 @@ TEST(DataFileFormat, SongsTheReaderWouldChangeAreQuotedWhenTheyCanBe) {
 
 TEST(DataFileFormat, MoreThan88ItemsLoadsTheFirst88) {
     SongTable t;
-    LoadResult r = ParseDataFile(Lines(88), t);
-    EXPECT_FALSE(r.truncated);
+    EXPECT_FALSE(ParseDataFile(Lines(88), t).Value().truncated);
     EXPECT_EQ(t.SongCount, 88);
-    r = ParseDataFile(Lines(90), t);
-    EXPECT_TRUE(r.truncated);
+    EXPECT_TRUE(ParseDataFile(Lines(90), t).Value().truncated);
     EXPECT_EQ(t.SongCount, 88);
     EXPECT_EQ(t.slot[88], "SONG88");
     EXPECT_EQ(t.slot[89], "");
@@ -191,7 +190,8 @@ TEST(DataFileFormat, ReadingStopsAfterThe88thItemOfAHugeFile) {
     ByteSource in(fd);
     SongTable t;
     LoadResult r = ReadSongTable(in, t);
-    EXPECT_TRUE(r.truncated);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_TRUE(r.Value().truncated);
     EXPECT_EQ(t.SongCount, 88);
     EXPECT_LE(lseek(fd, 0, SEEK_CUR), 64 * 1024) << "read no further than one chunk";
     close(fd);
@@ -202,26 +202,27 @@ TEST(DataFileOnDisk, LoadSaveAndCreate) {
     drive.Put("ONDIX/JUKEBOX.DAT", Lines(40));
     SongTable t;
     LoadResult r = LoadSongTable(t, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT");
-    ASSERT_EQ(r.error, 0);
+    ASSERT_TRUE(r.Ok());
     EXPECT_EQ(t.SongCount, 40);
-    EXPECT_EQ(r.hostPath, (drive.dir / "ONDIX/JUKEBOX.DAT").string());
+    EXPECT_EQ(r.Value().hostPath, (drive.dir / "ONDIX/JUKEBOX.DAT").string());
 
     // Saving two songs over the 40 leaves nothing of the old tail.
-    EXPECT_EQ(SaveSongTable(TableOf({"A", "B, C"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), 0);
+    EXPECT_TRUE(
+        SaveSongTable(TableOf({"A", "B, C"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok());
     EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), "A\r\n\"B, C\"\r\n");
-    EXPECT_EQ(LoadSongTable(t, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT").error, 0);
+    EXPECT_TRUE(LoadSongTable(t, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok());
     EXPECT_EQ(t, TableOf({"A", "B, C"}));
 
-    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "NEW.DAT"), 0);
+    EXPECT_TRUE(WriteNewDataFile(drive.drives, "C:\\ONDIX", "NEW.DAT").Ok());
     EXPECT_EQ(drive.Read("ONDIX/NEW.DAT"), "********     New File\r\n");
     EXPECT_EQ(drive.Read("ONDIX/NEW.DAT").size(), 23u);
     EXPECT_TRUE(DataFileExists(drive.drives, "C:\\ONDIX", "NEW.DAT"));
     EXPECT_FALSE(DataFileExists(drive.drives, "C:\\ONDIX", "OTHER.DAT"));
-    EXPECT_EQ(LoadSongTable(t, drive.drives, "C:\\ONDIX", "NEW.DAT").error, 0);
+    EXPECT_TRUE(LoadSongTable(t, drive.drives, "C:\\ONDIX", "NEW.DAT").Ok());
     EXPECT_EQ(t, TableOf({"********     New File"}));
 
     // A save with no songs gives a file of 0 bytes.
-    EXPECT_EQ(SaveSongTable(SongTable{}, drive.drives, "C:\\ONDIX", "NEW.DAT"), 0);
+    EXPECT_TRUE(SaveSongTable(SongTable{}, drive.drives, "C:\\ONDIX", "NEW.DAT").Ok());
     EXPECT_EQ(drive.Read("ONDIX/NEW.DAT"), "");
 }
 
@@ -230,7 +231,7 @@ TEST(DataFileOnDisk, TheDemoPlaylistIsInTheSongLineLayout) {
     drives.hostDir['C' - 'A'] = TW_SOURCE_DIR "/examples/drive-c";
     SongTable t;
     LoadResult r = LoadSongTable(t, drives, "C:\\ONDIX", "JUKEBOX.DAT");
-    ASSERT_EQ(r.error, 0);
+    ASSERT_TRUE(r.Ok());
     EXPECT_GE(t.SongCount, 15);
     for (int i = 1; static_cast<float>(i) <= t.SongCount; ++i) {
         const std::string& line = t.slot[i];
@@ -253,30 +254,31 @@ TEST(DataFileOnDisk, FailuresGiveTheirErrorAndKeepTheTable) {
     const SongTable before = TableOf({"kept"});
     struct Case {
         const char *path, *name;
-        int error;
+        ErrorNumber error;
     };
     const Case loads[] = {
-        {"C:\\ONDIX", "MISSING.DAT", Err::FileNotFound},
-        {"C:\\NOWHERE", "JUKEBOX.DAT", Err::PathNotFound},
-        {"C:\\ONDIX\\JUKEBOX.DAT", "X.DAT", Err::PathNotFound},  // a file used as a directory
-        {"C:\\ONDIX", "SUB.DAT", Err::PathFileAccessError},      // a directory used as a file
-        {"D:\\ONDIX", "JUKEBOX.DAT", Err::PathNotFound},         // drive D: is not mapped
+        {"C:\\ONDIX", "MISSING.DAT", ErrorNumber::FileNotFound},
+        {"C:\\NOWHERE", "JUKEBOX.DAT", ErrorNumber::PathNotFound},
+        {"C:\\ONDIX\\JUKEBOX.DAT", "X.DAT",
+         ErrorNumber::PathNotFound},                                 // a file used as a directory
+        {"C:\\ONDIX", "SUB.DAT", ErrorNumber::PathFileAccessError},  // a directory used as a file
+        {"D:\\ONDIX", "JUKEBOX.DAT", ErrorNumber::PathNotFound},     // drive D: is not mapped
     };
     for (const Case& c : loads) {
         SCOPED_TRACE(std::string(c.path) + "\\" + c.name);
         SongTable t = before;
-        EXPECT_EQ(LoadSongTable(t, drive.drives, c.path, c.name).error, c.error);
+        EXPECT_EQ(ErrorOf(LoadSongTable(t, drive.drives, c.path, c.name)), c.error);
         EXPECT_EQ(t, before);
     }
     const Case saves[] = {
-        {"C:\\NOWHERE", "JUKEBOX.DAT", Err::PathNotFound},
-        {"C:\\ONDIX", "SUB.DAT", Err::PathFileAccessError},
-        {"D:\\ONDIX", "JUKEBOX.DAT", Err::PathNotFound},
+        {"C:\\NOWHERE", "JUKEBOX.DAT", ErrorNumber::PathNotFound},
+        {"C:\\ONDIX", "SUB.DAT", ErrorNumber::PathFileAccessError},
+        {"D:\\ONDIX", "JUKEBOX.DAT", ErrorNumber::PathNotFound},
     };
     for (const Case& c : saves) {
         SCOPED_TRACE(std::string(c.path) + "\\" + c.name);
-        EXPECT_EQ(SaveSongTable(before, drive.drives, c.path, c.name), c.error);
-        EXPECT_EQ(WriteNewDataFile(drive.drives, c.path, c.name), c.error);
+        EXPECT_EQ(ErrorOf(SaveSongTable(before, drive.drives, c.path, c.name)), c.error);
+        EXPECT_EQ(ErrorOf(WriteNewDataFile(drive.drives, c.path, c.name)), c.error);
     }
     EXPECT_FALSE(drive.Has("NOWHERE"));
     // Create asks before replacing a file only: a directory has no content to lose.
@@ -303,10 +305,12 @@ std::vector<std::string> OtherEntries(const std::filesystem::path& dir,
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 8;
     setrlimit(RLIMIT_FSIZE, &limit);
-    int save =
+    const auto save =
         SaveSongTable(TableOf({"a long enough song line"}), drives, "C:\\ONDIX", "JUKEBOX.DAT");
-    int create = WriteNewDataFile(drives, "C:\\ONDIX", "JUKEBOX.DAT");
-    _exit(save == Err::DiskFull && create == Err::DiskFull ? 0 : 1);
+    const auto create = WriteNewDataFile(drives, "C:\\ONDIX", "JUKEBOX.DAT");
+    const bool full =
+        ErrorOf(save) == ErrorNumber::DiskFull && ErrorOf(create) == ErrorNumber::DiskFull;
+    _exit(full ? 0 : 1);
 }
 
 TEST(SafeSave, AFailingWriteLeavesTheOldBytes) {
@@ -323,7 +327,7 @@ TEST(SafeSave, TheTargetKeepsItsPermissionBits) {
     drive.Put("ONDIX/JUKEBOX.DAT", "old\r\n");
     const auto file = drive.dir / "ONDIX/JUKEBOX.DAT";
     chmod(file.c_str(), 0640);
-    EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), 0);
+    EXPECT_TRUE(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok());
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -335,9 +339,10 @@ TEST(SafeSave, AReadOnlyTargetIsRefusedAlsoForRoot) {
     ScratchDrive drive;
     drive.Put("ONDIX/JUKEBOX.DAT", "old\r\n");
     chmod((drive.dir / "ONDIX/JUKEBOX.DAT").c_str(), 0444);
-    EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"),
-              Err::PathFileAccessError);
-    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), Err::PathFileAccessError);
+    EXPECT_EQ(ErrorOf(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT")),
+              ErrorNumber::PathFileAccessError);
+    EXPECT_EQ(ErrorOf(WriteNewDataFile(drive.drives, "C:\\ONDIX", "JUKEBOX.DAT")),
+              ErrorNumber::PathFileAccessError);
     EXPECT_EQ(drive.Read("ONDIX/JUKEBOX.DAT"), "old\r\n");
     EXPECT_EQ(OtherEntries(drive.dir / "ONDIX", {"JUKEBOX.DAT"}), std::vector<std::string>{});
 }
@@ -350,11 +355,11 @@ TEST(SafeSave, ASymbolicLinkStaysAndItsFileIsReplaced) {
     std::filesystem::create_symlink("../LISTS/REAL.DAT", link);
     std::filesystem::create_symlink("../LISTS/LATER.DAT", drive.dir / "ONDIX/DANGLING.DAT");
 
-    EXPECT_EQ(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT"), 0);
+    EXPECT_TRUE(SaveSongTable(TableOf({"new"}), drive.drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(drive.Read("LISTS/REAL.DAT"), "new\r\n");
     // A link to a file not there yet makes that file.
-    EXPECT_EQ(WriteNewDataFile(drive.drives, "C:\\ONDIX", "DANGLING.DAT"), 0);
+    EXPECT_TRUE(WriteNewDataFile(drive.drives, "C:\\ONDIX", "DANGLING.DAT").Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(drive.dir / "ONDIX/DANGLING.DAT"));
     EXPECT_EQ(drive.Read("LISTS/LATER.DAT"), "********     New File\r\n");
     EXPECT_EQ(OtherEntries(drive.dir / "LISTS", {"REAL.DAT", "LATER.DAT"}),

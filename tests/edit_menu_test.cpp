@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "datafile/emergency_save.h"
 #include "editor/edit_menu.h"
 #include "support/scratch_drive.h"
 #include "support/screen_snapshots.h"
@@ -277,6 +278,39 @@ TEST(EditMenu, AFileOfMoreThan88SongsIsLoadedInPartAfterANotice) {
     EXPECT_EQ(Fg(notice, 20, 13), 12);
     EXPECT_EQ(f.sound.errorTones, 1);
     EXPECT_EQ(Cols(f.Shot(1), 5, 20, 27), "SONG1   ");  // then the list from its first line
+}
+
+// The program ended while a file is edited: the run hands its table, as it
+// stands, to the end. Before anything is loaded there is nothing to hand.
+TEST(EditMenu, TheProgramsEndTakesTheEditedTableAlong) {
+    ScratchDrive c;
+    c.Put("ondix/jukebox.dat", SongLines(3));
+    FakeConsole f;
+    f.terminal.inputIsTerminal = false;  // the entries read lines; past the last one, input is gone
+    f.terminal.lines = {"1"};
+    f.terminal.Type("add");  // accept, delete song 1, then delete again
+    try {
+        EditDataFile(f.con, c.drives);
+        ADD_FAILURE() << "the edit menu returned";
+    } catch (const ExitWithEditedTable& e) {
+        EXPECT_EQ(e.why, ProgramExit::Why::TerminalGone);
+        EXPECT_EQ(e.edited.hostPath, (c.dir / "ondix/jukebox.dat").string());
+        EXPECT_EQ(e.edited.table.SongCount, 2);
+        EXPECT_EQ(e.edited.table.slot[1].substr(0, 8), "SONG2   ");
+        EXPECT_NE(ContentHash(e.edited.table), e.edited.savedHash);
+    }
+
+    FakeConsole before;
+    before.terminal.inputIsTerminal = false;
+    before.terminal.Type("p");
+    try {
+        EditDataFile(before.con, c.drives);
+        ADD_FAILURE() << "the edit menu returned";
+    } catch (const ExitWithEditedTable&) {
+        ADD_FAILURE() << "a table that was never loaded was handed over";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.why, ProgramExit::Why::TerminalGone);
+    }
 }
 
 }  // namespace

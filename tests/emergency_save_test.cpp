@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -21,28 +21,24 @@ namespace fs = std::filesystem;
 const std::string Loaded = "SONG1   Dawn\r\nSONG2   Dusk\r\n";
 
 // A drive with ONDIX/jukebox.dat on it (lower case on the host, as found),
-// a home directory of its own, and a table loaded from it and watched.
+// a home directory of its own, and the table of an edit loaded from it.
 struct EditedFile {
     ScratchDrive drive;
     ScratchDrive home;
-    SongTable table;
-    std::string hostPath;
+    EditedTable edited;
     std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
 
     EditedFile() {
         drive.Put("ONDIX/jukebox.dat", Loaded);
-        LoadResult r = LoadSongTable(table, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT");
-        EXPECT_EQ(r.error, 0);
-        hostPath = r.hostPath;
+        LoadResult r = LoadSongTable(edited.table, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT");
+        EXPECT_TRUE(r.Ok());
+        edited.hostPath = r.Value().hostPath;
+        edited.savedHash = ContentHash(edited.table);
         setenv("HOME", home.dir.c_str(), 1);
-        WatchEditedTable(table, hostPath);
     }
-    ~EditedFile() {
-        StopWatchingEditedTable();
-        setenv("HOME", oldHome.c_str(), 1);
-    }
-    void Change() { table.slot[2] = "SONG3   Noon"; }
-    std::string Expected() const { return FormatDataFile(table); }
+    ~EditedFile() { setenv("HOME", oldHome.c_str(), 1); }
+    void Change() { edited.table.slot[2] = "SONG3   Noon"; }
+    std::string Expected() const { return FormatDataFile(edited.table); }
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -57,28 +53,42 @@ unsigned ModeOf(const fs::path& p) {
 }
 
 TEST(EmergencySave, NothingIsWrittenWhenTheTableIsAsLoadedOrSaved) {
-    StopWatchingEditedTable();
-    EXPECT_EQ(SaveUnsavedChanges().outcome, EmergencySave::Outcome::NothingUnsaved);
-
     EditedFile f;
-    EmergencySave s = SaveUnsavedChanges();
+    EmergencySave s = SaveUnsavedChanges(f.edited);
     EXPECT_EQ(s.outcome, EmergencySave::Outcome::NothingUnsaved);
     EXPECT_EQ(EmergencySaveReport(s), "");
 
-    // Changed, then saved: nothing left to keep. Saving another table does not count.
-    WatchEditedTable(f.table, f.hostPath);
+    // Changed, then saved: nothing left to keep.
     f.Change();
-    SongTable other = f.table;
-    MarkEditedTableSaved(other);
-    MarkEditedTableSaved(f.table);
-    EXPECT_EQ(SaveUnsavedChanges().outcome, EmergencySave::Outcome::NothingUnsaved);
+    f.edited.savedHash = ContentHash(f.edited.table);
+    EXPECT_EQ(SaveUnsavedChanges(f.edited).outcome, EmergencySave::Outcome::NothingUnsaved);
     EXPECT_FALSE(f.drive.Has("ONDIX/jukebox.dat.save"));
+}
+
+// Any change counts, also one that a save would write the same way.
+TEST(EmergencySave, TheContentHashTellsTablesApart) {
+    SongTable a;
+    a.slot[1] = "SONG1   Dawn";
+    a.SongCount = 1;
+    SongTable b = a;
+    EXPECT_EQ(ContentHash(a), ContentHash(b));
+    const std::function<void(SongTable&)> changes[] = {
+        [](SongTable& t) { t.slot[1] = "SONG1   Dusk"; },
+        [](SongTable& t) { t.SongCount = 2; },
+        [](SongTable& t) { t.slot[2] = "SONG1   Dawn"; },
+        [](SongTable& t) { std::swap(t.slot[1], t.slot[2]); },
+    };
+    for (const auto& change : changes) {
+        b = a;
+        change(b);
+        EXPECT_NE(ContentHash(a), ContentHash(b));
+    }
 }
 
 TEST(EmergencySave, ChangesGoToANewFileBesideTheDataFile) {
     EditedFile f;
     f.Change();
-    EmergencySave s = SaveUnsavedChanges();
+    EmergencySave s = SaveUnsavedChanges(f.edited);
     const fs::path saved = f.drive.dir / "ONDIX/jukebox.dat.save";
     ASSERT_EQ(s.outcome, EmergencySave::Outcome::Written);
     EXPECT_EQ(fs::path(s.savedTo), saved);
@@ -88,8 +98,6 @@ TEST(EmergencySave, ChangesGoToANewFileBesideTheDataFile) {
     EXPECT_EQ(EmergencySaveReport(s), "tunewright: the changes to " +
                                           (f.drive.dir / "ONDIX/jukebox.dat").string() +
                                           " that were not saved are in " + saved.string() + "\n");
-    // The watch has ended: a second call writes nothing more.
-    EXPECT_EQ(SaveUnsavedChanges().outcome, EmergencySave::Outcome::NothingUnsaved);
 }
 
 TEST(EmergencySave, ExistingSaveFilesAreNeverOverwritten) {
@@ -99,7 +107,7 @@ TEST(EmergencySave, ExistingSaveFilesAreNeverOverwritten) {
     // A link in the way is not followed either.
     fs::create_symlink("../elsewhere", f.drive.dir / "ONDIX/jukebox.dat.save.2");
     f.Change();
-    EmergencySave s = SaveUnsavedChanges();
+    EmergencySave s = SaveUnsavedChanges(f.edited);
     ASSERT_EQ(s.outcome, EmergencySave::Outcome::Written);
     EXPECT_EQ(fs::path(s.savedTo), f.drive.dir / "ONDIX/jukebox.dat.save.3");
     EXPECT_EQ(f.drive.Read("ONDIX/jukebox.dat.save.3"), f.Expected());
@@ -110,12 +118,12 @@ TEST(EmergencySave, ExistingSaveFilesAreNeverOverwritten) {
 
 // Runs in a child: root writes anywhere, so the child becomes nobody when
 // it runs as root, and the directory then refuses it for real.
-[[noreturn]] void SaveAsAnUnprivilegedUser() {
+[[noreturn]] void SaveAsAnUnprivilegedUser(const EditedTable& edited) {
     if (geteuid() == 0) {
         const passwd* nobody = getpwnam("nobody");
         if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
     }
-    EmergencySave s = SaveUnsavedChanges();
+    EmergencySave s = SaveUnsavedChanges(edited);
     _exit(s.outcome == EmergencySave::Outcome::Written ? 0 : 1);
 }
 
@@ -125,7 +133,7 @@ TEST(EmergencySave, ADirectoryThatCannotBeWrittenSendsTheChangesHome) {
     for (const fs::path& d : {f.drive.dir, f.drive.dir / "ONDIX", f.home.dir})
         chmod(d.c_str(), 0777);
     chmod((f.drive.dir / "ONDIX").c_str(), 0555);
-    EXPECT_EXIT(SaveAsAnUnprivilegedUser(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(SaveAsAnUnprivilegedUser(f.edited), testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile(f.home.dir / "jukebox.dat.save"), f.Expected());
     EXPECT_EQ(ModeOf(f.home.dir / "jukebox.dat.save"), 0600u);
     EXPECT_FALSE(f.drive.Has("ONDIX/jukebox.dat.save"));
@@ -137,7 +145,7 @@ TEST(EmergencySave, ADirectoryGoneSendsTheChangesHomeAndNowhereSaysSo) {
         EditedFile f;
         f.Change();
         fs::rename(f.drive.dir / "ONDIX", f.drive.dir / "MOVED");
-        EmergencySave s = SaveUnsavedChanges();
+        EmergencySave s = SaveUnsavedChanges(f.edited);
         ASSERT_EQ(s.outcome, EmergencySave::Outcome::Written);
         EXPECT_EQ(ReadFile(f.home.dir / "jukebox.dat.save"), f.Expected());
     }
@@ -145,40 +153,12 @@ TEST(EmergencySave, ADirectoryGoneSendsTheChangesHomeAndNowhereSaysSo) {
     f.Change();
     fs::remove_all(f.drive.dir / "ONDIX");
     setenv("HOME", (f.home.dir / "missing").c_str(), 1);
-    EmergencySave s = SaveUnsavedChanges();
+    EmergencySave s = SaveUnsavedChanges(f.edited);
     EXPECT_EQ(s.outcome, EmergencySave::Outcome::NotWritten);
     EXPECT_EQ(EmergencySaveReport(s), "tunewright: the changes to " +
                                           (f.drive.dir / "ONDIX/jukebox.dat").string() +
                                           " that were not saved could not be written "
                                           "(No such file or directory)\n");
-}
-
-TEST(EmergencySave, ARunEndedByAnExceptionLeavesACopyOfItsTable) {
-    EditedFile f;
-    struct Ended : std::runtime_error {
-        Ended() : std::runtime_error("ended") {}
-    };
-    std::string expected;
-    try {
-        auto run = std::make_unique<SongTable>(f.table);
-        EditedTableScope scope;  // after the table, so that it ends first
-        WatchEditedTable(*run, f.hostPath);
-        run->slot[1] = "CHANGED  in a run";
-        expected = FormatDataFile(*run);
-        throw Ended();  // the run's table is gone before the save below
-    } catch (const Ended&) {
-    }
-    EmergencySave s = SaveUnsavedChanges();
-    ASSERT_EQ(s.outcome, EmergencySave::Outcome::Written);
-    EXPECT_EQ(ReadFile(s.savedTo), expected);
-
-    // A run that returns ends the watch: its changes were given up.
-    {
-        EditedTableScope scope;
-        WatchEditedTable(f.table, f.hostPath);
-        f.Change();
-    }
-    EXPECT_EQ(SaveUnsavedChanges().outcome, EmergencySave::Outcome::NothingUnsaved);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -64,15 +65,20 @@ int main(int argc, char** argv) {
     // Every way out passes here: the normal end, the error stop, the break
     // key, a signal from outside and the terminal going away.
     std::optional<tw::ProgramExit> exit;
+    std::optional<tw::EditedTable> edited;  // handed over by an editing run the end cut short
     try {
         tw::MainProgram(con, options.drives);
+    } catch (tw::ExitWithEditedTable& e) {
+        exit = static_cast<const tw::ProgramExit&>(e);
+        edited = std::move(e.edited);
     } catch (const tw::ProgramExit& e) {
         exit = e;
     }
     // Ended from outside or by the break key: the changes not saved go to a
     // file of their own first.
     tw::EmergencySave saved;
-    if (exit && exit->why != tw::ProgramExit::Why::Stopped) saved = tw::SaveUnsavedChanges();
+    if (exit && edited && exit->why != tw::ProgramExit::Why::Stopped)
+        saved = tw::SaveUnsavedChanges(*edited);
     terminal->Restore(con.row, con.col);
     std::cerr << tw::EmergencySaveReport(saved);
     if (exit && exit->why == tw::ProgramExit::Why::Signal) tw::RaiseWithDefaultAction(exit->signal);

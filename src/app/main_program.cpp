@@ -1,6 +1,7 @@
 #include "app/main_program.h"
 
 #include "console/frames.h"
+#include "console/menu.h"
 #include "editor/edit_menu.h"
 #include "newfile/create_screen.h"
 
@@ -34,10 +35,12 @@ void ShowWelcome(Console& con) {
     WaitKey(con);
 }
 
+constexpr Box MainMenuFrame{7, 20, 40, 9, 11, 1};
+
 void DrawMainMenu(Console& con) {
     SetColor(con, 15, 0);
     ClearScreen(con);
-    DrawTitledBox(con, 7, 20, 40, 9, 11, 1);
+    DrawTitledBox(con, MainMenuFrame);
     Locate(con, 8, 35);
     SetColor(con, 14);
     PrintLine(con, "Main Menu:");
@@ -124,26 +127,30 @@ void SortDataFile(Console& con) {
 
 void MainProgram(Console& con, const DriveMap& drives) {
     ShowWelcome(con);
-    for (;;) {
-        DrawMainMenu(con);
-        for (;;) {
-            const std::string key = UpperCase(WaitKey(con));
-            if (key == "E") {
-                EditDataFile(con, drives);
-            } else if (key == "C") {
-                CreateDataFile(con, drives);
-            } else if (key == "S") {
-                SortDataFile(con);
-            } else if (key == "Q") {
-                ShowClosingScreens(con);
-                return;
-            } else {
-                ErrorTone(con);
-                continue;
-            }
-            break;  // the menu is drawn again after each called screen
-        }
-    }
+    // The menu is drawn again after each called screen.
+    RunMenu(con, [&] { DrawMainMenu(con); },
+            {
+                {"E",
+                 [&] {
+                     EditDataFile(con, drives);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"C",
+                 [&] {
+                     CreateDataFile(con, drives);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"S",
+                 [&] {
+                     SortDataFile(con);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"Q",
+                 [&] {
+                     ShowClosingScreens(con);
+                     return AfterChoice::Leave;
+                 }},
+            });
 }
 
 }  // namespace tw

@@ -32,32 +32,6 @@ void Emit(Console& con, std::string_view text, bool keepAttr) {
 
 }  // namespace
 
-std::string ErrorMessage(int n) {
-    switch (n) {
-        case 5: return "Illegal function call";
-        case 6: return "Overflow";
-        case 7: return "Out of memory";
-        case 14: return "Out of string space";
-        case 25: return "Device fault";
-        case 52: return "Bad file name or number";
-        case 53: return "File not found";
-        case 54: return "Bad file mode";
-        case 55: return "File already open";
-        case 57: return "Device I/O error";
-        case 61: return "Disk full";
-        case 62: return "Input past end of file";
-        case 64: return "Bad file name";
-        case 67: return "Too many files";
-        case 68: return "Device unavailable";
-        case 70: return "Permission denied";
-        case 71: return "Disk not ready";
-        case 72: return "Disk-media error";
-        case 75: return "Path/File access error";
-        case 76: return "Path not found";
-        default: return "Unprintable error";
-    }
-}
-
 void LineEnd(Console& con) {
     con.col = 1;
     if (con.row <= 23) {
@@ -82,13 +56,13 @@ void SelectTextScreen(Console&) {
 }
 
 void SetColor(Console& con, int foreground) {
-    if (foreground < 0 || foreground > 31) ErrorStop(con, Err::IllegalFunctionCall);
+    if (foreground < 0 || foreground > 31) ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     con.foreground = foreground;
 }
 
 void SetColor(Console& con, int foreground, int background) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
-        ErrorStop(con, Err::IllegalFunctionCall);
+        ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     con.foreground = foreground;
     con.background = background;
 }
@@ -96,7 +70,7 @@ void SetColor(Console& con, int foreground, int background) {
 void Locate(Console& con, int row, int col) {
     const int lastRow = con.labelLineShown ? ScreenRows - 1 : ScreenRows;
     if (row < 1 || row > lastRow || col < 1 || col > ScreenCols)
-        ErrorStop(con, Err::IllegalFunctionCall);
+        ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     con.row = row;
     con.col = col;
 }
@@ -157,6 +131,7 @@ std::string PollKey(Console& con) {
 }
 
 std::string WaitKey(Console& con) {
+    if (!con.terminal) throw ProgramExit{ProgramExit::Why::TerminalGone};
     for (;;) {
         ShowScreen(con);
         con.terminal->WaitForKey(-1);
@@ -173,13 +148,13 @@ std::string UpperCase(std::string text) {
 
 int ToInteger(Console& con, float value) {
     const double r = std::nearbyint(static_cast<double>(value));  // halves to even
-    if (!(r >= -32768 && r <= 32767)) ErrorStop(con, Err::Overflow);
+    if (!(r >= -32768 && r <= 32767)) ErrorStop(con, ErrorNumber::Overflow);
     return static_cast<int>(r);
 }
 
-[[noreturn]] void ErrorStop(Console& con, int errorNumber, std::source_location where) {
+[[noreturn]] void ErrorStop(Console& con, ErrorNumber number, std::source_location where) {
     LineEnd(con);
-    Emit(con, ErrorMessage(errorNumber), true);
+    Emit(con, ErrorMessage(number), true);
     Emit(con, " in ", true);
     Emit(con, "module ", true);
     Emit(con, "MOTET1  ", true);

@@ -8,10 +8,17 @@
 #include <string_view>
 
 #include "console/devices.h"
+#include "console/error_number.h"
 #include "console/screen.h"
 
 namespace tw {
 
+// Any of the three devices may be missing, as in a console that only draws.
+// Without a terminal nothing is shown and PollKey finds no key; WaitKey, and
+// a Pause that only a key ends, then end the program as a terminal that went
+// away does (ProgramExit::Why::TerminalGone), since no key can ever come.
+// Without a clock no time passes: tones and timed pauses do not wait.
+// Without a sound output tones are silent.
 struct Console {
     Screen screen;
     int row = 1;  // 1..25
@@ -32,17 +39,6 @@ struct ProgramExit {
     int status = 0;
     int signal = 0;  // for Why::Signal
 };
-
-// Error numbers of the stop screen.
-namespace Err {
-constexpr int IllegalFunctionCall = 5, Overflow = 6, OutOfMemory = 7, OutOfStringSpace = 14,
-              DeviceFault = 25, BadFileNameOrNumber = 52, FileNotFound = 53, BadFileMode = 54,
-              FileAlreadyOpen = 55, DeviceIOError = 57, DiskFull = 61, InputPastEndOfFile = 62,
-              BadFileName = 64, TooManyFiles = 67, DeviceUnavailable = 68, PermissionDenied = 70,
-              DiskNotReady = 71, DiskMediaError = 72, PathFileAccessError = 75, PathNotFound = 76;
-}
-// The message of an error number ("Unprintable error" for unknown ones).
-std::string ErrorMessage(int errorNumber);
 
 void ClearScreen(Console& con);
 void SelectTextScreen(Console& con);
@@ -65,12 +61,14 @@ std::string WaitKey(Console& con);
 std::string UpperCase(std::string text);
 
 void PlayTone(Console& con, int frequency, float ticks);
+// Shows the screen and waits `seconds` (0: for ever) or until a key is
+// pressed; the key stays queued.
 void Pause(Console& con, int seconds);
 
 // Rounds halves to even; outside -32768..32767 stops with "Overflow".
 int ToInteger(Console& con, float value);
 
-[[noreturn]] void ErrorStop(Console& con, int errorNumber,
+[[noreturn]] void ErrorStop(Console& con, ErrorNumber number,
                             std::source_location where = std::source_location::current());
 
 // Steps 4-6 of the error stop: the exit wait when interactive, then the end.

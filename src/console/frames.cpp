@@ -11,7 +11,7 @@ constexpr char TopLeft = '\xC9', Horizontal = '\xCD', TopRight = '\xBB', Vertica
 
 std::string Run(Console& con, float width, char c) {
     const int n = ToInteger(con, width - 2.0f);
-    if (n < 0) ErrorStop(con, Err::IllegalFunctionCall);
+    if (n < 0) ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     return std::string(static_cast<size_t>(n), c);
 }
 
@@ -52,6 +52,18 @@ void DrawBox(Console& con, float row, float column, float width, float height, f
     for (float r = row + 1.0f; r <= last; r += 1.0f)
         FrameRow(con, r, column, Vertical, width, ' ', Vertical);
     FrameRow(con, row + height, column, BottomLeft, width, Horizontal, BottomRight);
+}
+
+void DrawTitledBox(Console& con, const Box& box) {
+    DrawTitledBox(con, static_cast<float>(box.row), static_cast<float>(box.column),
+                  static_cast<float>(box.width), static_cast<float>(box.height),
+                  static_cast<float>(box.foreground), static_cast<float>(box.background));
+}
+
+void DrawBox(Console& con, const Box& box) {
+    DrawBox(con, static_cast<float>(box.row), static_cast<float>(box.column),
+            static_cast<float>(box.width), static_cast<float>(box.height),
+            static_cast<float>(box.foreground), static_cast<float>(box.background));
 }
 
 void HotkeyItem(Console& con, std::string_view prefix, std::string_view hotkey,

@@ -18,7 +18,7 @@ int PauseTicks(int seconds) {
 
 void PlayTone(Console& con, int frequency, float ticks) {
     if (frequency < 37 || frequency > 32767 || !(ticks >= 0 && ticks <= 65535))
-        ErrorStop(con, Err::IllegalFunctionCall);
+        ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     const int steps = ToneSteps(ticks);
     if (con.clock) {
         // Wait until the tone now playing has at most one step left.
@@ -34,11 +34,19 @@ void PlayTone(Console& con, int frequency, float ticks) {
 }
 
 void Pause(Console& con, int seconds) {
-    if (seconds < 0) ErrorStop(con, Err::IllegalFunctionCall);
+    if (seconds < 0) ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     ShowScreen(con);
-    const Seconds deadline =
-        seconds == 0 ? -1 : con.clock->Now() + PauseTicks(seconds) * TickSeconds;
-    con.terminal->WaitForKey(deadline);
+    if (seconds == 0) {
+        if (!con.terminal) throw ProgramExit{ProgramExit::Why::TerminalGone};
+        con.terminal->WaitForKey(-1);
+        return;
+    }
+    if (!con.clock) return;
+    const Seconds deadline = con.clock->Now() + PauseTicks(seconds) * TickSeconds;
+    if (con.terminal)
+        con.terminal->WaitForKey(deadline);
+    else
+        con.clock->SleepUntil(deadline);
 }
 
 }  // namespace tw

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "console/console.h"
 #include "datafile/item_reader.h"
 #include "datafile/safe_write.h"
 
@@ -51,67 +50,60 @@ std::string FormatDataFile(const SongTable& table) {
 
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
                          const std::string& DataFileName) {
-    LoadResult result;
-    ResolvedPath file = ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
-    if (file.error) {
-        result.error = file.error;
-        return result;
-    }
-    if (!file.exists) {
-        result.error = Err::FileNotFound;
-        return result;
-    }
+    const Result<ResolvedPath> file =
+        ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
+    if (!file.Ok()) return file.Error();
+    if (!file.Value().exists) return ErrorNumber::FileNotFound;
+    const std::string& hostPath = file.Value().hostPath;
     // Not blocking on a pipe: anything but a plain file is refused below.
-    int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        result.error =
-            errno == ENOENT ? Err::FileNotFound : ErrorFromErrno(errno, Err::FileNotFound);
-        return result;
-    }
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? ErrorNumber::FileNotFound
+                               : ErrorFromErrno(errno, ErrorNumber::FileNotFound);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        result.error = Err::PathFileAccessError;
-        return result;
+        return ErrorNumber::PathFileAccessError;
     }
     // Read into a table of its own, so that a failure leaves the one shown.
     SongTable loaded;
     ByteSource in(fd);
-    result = ReadSongTable(in, loaded);
+    LoadResult result = ReadSongTable(in, loaded);
     close(fd);
-    if (result.error == 0) table = std::move(loaded);
-    result.hostPath = file.hostPath;
+    if (!result.Ok()) return result;
+    table = std::move(loaded);
+    result.Value().hostPath = hostPath;
     return result;
 }
 
 namespace {
 
-int ReplaceDataFile(const DriveMap& drives, const std::string& directory,
-                    const std::string& fileName, std::string_view bytes) {
-    ResolvedPath file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
-    if (file.error) return file.error;
-    return ReplaceFileContent(file.hostPath, bytes);
+Result<void> ReplaceDataFile(const DriveMap& drives, const std::string& directory,
+                             const std::string& fileName, std::string_view bytes) {
+    const Result<ResolvedPath> file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
+    if (!file.Ok()) return file.Error();
+    return ReplaceFileContent(file.Value().hostPath, bytes);
 }
 
 }  // namespace
 
-int SaveSongTable(const SongTable& table, const DriveMap& drives, const std::string& DataPath,
-                  const std::string& DataFileName) {
+Result<void> SaveSongTable(const SongTable& table, const DriveMap& drives,
+                           const std::string& DataPath, const std::string& DataFileName) {
     return ReplaceDataFile(drives, DataPath, DataFileName, FormatDataFile(table));
 }
 
-int WriteNewDataFile(const DriveMap& drives, const std::string& directory,
-                     const std::string& fileName) {
+Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
+                              const std::string& fileName) {
     return ReplaceDataFile(drives, directory, fileName,
                            std::string(NewFileLine) + CarriageReturnLineFeed);
 }
 
 bool DataFileExists(const DriveMap& drives, const std::string& directory,
                     const std::string& fileName) {
-    ResolvedPath file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
+    const Result<ResolvedPath> file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
     // Only a file has content to lose; the write refuses a directory by itself.
     struct stat st {};
-    return file.error == 0 && file.exists && stat(file.hostPath.c_str(), &st) == 0 &&
+    return file.Ok() && file.Value().exists && stat(file.Value().hostPath.c_str(), &st) == 0 &&
            S_ISREG(st.st_mode);
 }
 

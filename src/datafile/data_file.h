@@ -1,30 +1,32 @@
-// Reading and writing the data file. Failures come back as the error numbers
-// of the console's stop table (Err::...); 0 means success.
+// Reading and writing the data file. Each operation that can fail answers
+// with a Result carrying the error number of the failure.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "datafile/drives.h"
+#include "datafile/result.h"
 #include "datafile/song_table.h"
 
 namespace tw {
 
-struct LoadResult {
-    int error = 0;           // 0 or an error number
+struct LoadedTable {
     bool truncated = false;  // the file held more than 88 items
-    std::string hostPath;    // the file as found on the host
+    std::string hostPath;    // the file as found on the host (when read from one)
 };
+using LoadResult = Result<LoadedTable>;
 
 // The data file's full DOS name: the directory, one backslash, the file
 // name (the backslash is inserted also after a directory ending in one).
-std::string DataFileFullName(const std::string& directory, const std::string& fileName);
+[[nodiscard]] std::string DataFileFullName(const std::string& directory,
+                                           const std::string& fileName);
 
 // The item reader on bytes already in memory: empties the table, fills
 // slots 1.. and sets SongCount; stops after the 89th item.
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table);
 // The bytes a save writes for the table.
-std::string FormatDataFile(const SongTable& table);
+[[nodiscard]] std::string FormatDataFile(const SongTable& table);
 
 // Reads the named file into `table`; on failure the table is left as it was.
 // The file is read a chunk at a time and no further than the 89th item.
@@ -32,13 +34,13 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
                          const std::string& DataFileName);
 // Save and create replace the file's content through a temporary file, so
 // a failure leaves the old file exactly as it was (see safe_write.h).
-int SaveSongTable(const SongTable& table, const DriveMap& drives, const std::string& DataPath,
-                  const std::string& DataFileName);
-int WriteNewDataFile(const DriveMap& drives, const std::string& directory,
-                     const std::string& fileName);
+Result<void> SaveSongTable(const SongTable& table, const DriveMap& drives,
+                           const std::string& DataPath, const std::string& DataFileName);
+Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
+                              const std::string& fileName);
 // True when the name leads to a file whose content a write would replace
 // (create asks before that).
-bool DataFileExists(const DriveMap& drives, const std::string& directory,
-                    const std::string& fileName);
+[[nodiscard]] bool DataFileExists(const DriveMap& drives, const std::string& directory,
+                                  const std::string& fileName);
 
 }  // namespace tw

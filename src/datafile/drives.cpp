@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "console/console.h"
 #include "console/cp437.h"
 
 namespace tw {
@@ -69,116 +68,92 @@ std::vector<std::string> SplitComponents(const std::string& rest) {
     return parts;
 }
 
-struct Lookup {
-    int error = 0;
-    std::optional<std::string> name;  // the entry's name on the host, when found
-};
-
 // Finds `wanted` in host directory `dir`: the exact name first, then the
-// first name (in byte order) that differs only in the case of A-Z.
-Lookup FindEntry(const std::string& dir, const std::string& wanted) {
+// first name (in byte order) that differs only in the case of A-Z. The
+// entry's name on the host, or nothing when the directory has none.
+Result<std::optional<std::string>> FindEntry(const std::string& dir, const std::string& wanted) {
     struct stat st {};
-    if (lstat((dir + "/" + wanted).c_str(), &st) == 0) return {0, wanted};
-    if (errno != ENOENT) return {ErrorFromErrno(errno, Err::PathNotFound), {}};
+    if (lstat((dir + "/" + wanted).c_str(), &st) == 0) return {wanted};
+    if (errno != ENOENT) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
 
     DIR* d = opendir(dir.c_str());
-    if (!d) return {ErrorFromErrno(errno, Err::PathNotFound), {}};
-    Lookup found;
+    if (!d) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
+    std::optional<std::string> found;
     while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        if (SameIgnoringCase(name, wanted) && (!found.name || name < *found.name))
-            found.name = name;
+        if (SameIgnoringCase(name, wanted) && (!found || name < *found)) found = name;
     }
     closedir(d);
     return found;
 }
 
-// True when `path` leads to a directory; otherwise sets `error`.
-bool IsDirectory(const std::string& path, int& error) {
+Result<void> CheckDirectory(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        error = ErrorFromErrno(errno, Err::PathNotFound);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        error = Err::PathNotFound;
-        return false;
-    }
-    return true;
+    if (stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
+    if (!S_ISDIR(st.st_mode)) return ErrorNumber::PathNotFound;
+    return {};
 }
 
 }  // namespace
 
-int ErrorFromErrno(int e, int fallback) {
+ErrorNumber ErrorFromErrno(int e, ErrorNumber fallback) {
     switch (e) {
         case ENOENT:
         case ENOTDIR:
-        case ELOOP: return Err::PathNotFound;
+        case ELOOP: return ErrorNumber::PathNotFound;
         case EACCES:
         case EPERM:
-        case EISDIR: return Err::PathFileAccessError;
+        case EISDIR: return ErrorNumber::PathFileAccessError;
         case EROFS:
         case ETXTBSY:
         case EBUSY:
-        case EAGAIN: return Err::PermissionDenied;
-        case ENOMEDIUM: return Err::DiskNotReady;
-        case EMEDIUMTYPE: return Err::DiskMediaError;
+        case EAGAIN: return ErrorNumber::PermissionDenied;
+        case ENOMEDIUM: return ErrorNumber::DiskNotReady;
+        case EMEDIUMTYPE: return ErrorNumber::DiskMediaError;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return Err::DiskFull;
+        case EFBIG: return ErrorNumber::DiskFull;
         case EMFILE:
-        case ENFILE: return Err::TooManyFiles;
+        case ENFILE: return ErrorNumber::TooManyFiles;
         case ENAMETOOLONG:  // a path longer than the host takes leads nowhere
-            return Err::PathNotFound;
+            return ErrorNumber::PathNotFound;
         case EINVAL:  // a name the host's file system refuses
-        case EILSEQ: return Err::PathFileAccessError;
+        case EILSEQ: return ErrorNumber::PathFileAccessError;
         case ENXIO:
-        case ENODEV: return Err::DiskNotReady;
-        case EIO: return Err::DeviceIOError;
+        case ENODEV: return ErrorNumber::DiskNotReady;
+        case EIO: return ErrorNumber::DeviceIOError;
         default: return fallback;
     }
 }
 
-ResolvedPath ResolveDosPath(const DriveMap& drives, const std::string& dosPath) {
-    ResolvedPath r;
+Result<ResolvedPath> ResolveDosPath(const DriveMap& drives, const std::string& dosPath) {
     char letter = dosPath.size() >= 2 && dosPath[1] == ':' ? FoldCase(dosPath[0]) : '\0';
-    if (letter < 'A' || letter > 'Z' || drives.hostDir[letter - 'A'].empty()) {
-        r.error = Err::PathNotFound;
-        return r;
-    }
-    if (dosPath.find('\0') != std::string::npos) {  // the host would cut the name there
-        r.error = Err::PathFileAccessError;
-        return r;
-    }
+    if (letter < 'A' || letter > 'Z' || drives.hostDir[letter - 'A'].empty())
+        return ErrorNumber::PathNotFound;
+    if (dosPath.find('\0') != std::string::npos)  // the host would cut the name there
+        return ErrorNumber::PathFileAccessError;
     std::string path = drives.hostDir[letter - 'A'];
     while (path.size() > 1 && path.back() == '/') path.pop_back();
 
-    if (!IsDirectory(path, r.error)) return r;
+    if (Result<void> drive = CheckDirectory(path); !drive.Ok()) return drive.Error();
 
     std::vector<std::string> parts = SplitComponents(dosPath.substr(2));
-    r.exists = true;  // the drive's directory itself
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
-        Lookup l = FindEntry(path, parts[i]);
-        if (l.error) {
-            r.error = l.error;
-            return r;
+        Result<std::optional<std::string>> entry = FindEntry(path, parts[i]);
+        if (!entry.Ok()) return entry.Error();
+        const std::optional<std::string>& name = entry.Value();
+        if (!name) {
+            if (!last) return ErrorNumber::PathNotFound;
+            return ResolvedPath{path + "/" + parts[i], false};
         }
-        if (!l.name) {
-            if (!last) {
-                r.error = Err::PathNotFound;
-                return r;
-            }
-            r.exists = false;
-            r.hostPath = path + "/" + parts[i];
-            return r;
+        path += "/" + *name;
+        if (!last) {
+            if (Result<void> dir = CheckDirectory(path); !dir.Ok()) return dir.Error();
         }
-        path += "/" + *l.name;
-        if (!last && !IsDirectory(path, r.error)) return r;
     }
-    r.hostPath = path;
-    return r;
+    return ResolvedPath{path, true};  // with no components: the drive's directory itself
 }
 
 }  // namespace tw

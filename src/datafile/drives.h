@@ -5,6 +5,9 @@
 #include <array>
 #include <string>
 
+#include "console/error_number.h"
+#include "datafile/result.h"
+
 namespace tw {
 
 struct DriveMap {
@@ -13,7 +16,6 @@ struct DriveMap {
 };
 
 struct ResolvedPath {
-    int error = 0;         // 0 or an error number (Err::...)
     std::string hostPath;  // always below the drive's host directory (or that directory)
     bool exists = false;   // the last component was found on the host
 };
@@ -28,10 +30,10 @@ struct ResolvedPath {
 // name as written, so a file created there is named as the program shows it.
 // The host path is built only from the drive's directory and names found in
 // (or typed for) its directories, so it never leaves the drive.
-ResolvedPath ResolveDosPath(const DriveMap& drives, const std::string& dosPath);
+Result<ResolvedPath> ResolveDosPath(const DriveMap& drives, const std::string& dosPath);
 
 // The error number for a failed host call with errno `e`; `fallback` where
 // the table has no row for it.
-int ErrorFromErrno(int e, int fallback);
+[[nodiscard]] ErrorNumber ErrorFromErrno(int e, ErrorNumber fallback);
 
 }  // namespace tw

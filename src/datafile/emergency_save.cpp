@@ -8,25 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "datafile/data_file.h"
+#include "datafile/result.h"
 #include "datafile/safe_write.h"
 
 namespace tw {
 namespace {
-
-struct Watch {
-    const SongTable* table = nullptr;  // null when nothing is edited
-    SongTable saved;                   // what was last loaded or saved
-    SongTable kept;                    // the table, once its run has ended by an exception
-    std::string hostPath;
-};
-
-Watch& TheWatch() {
-    static Watch watch;
-    return watch;
-}
 
 // Enough numbered names for any number of ended runs; past them the
 // directory counts as one that cannot be written.
@@ -40,14 +32,14 @@ std::string HomeDirectory() {
 }
 
 // Writes `bytes` to the first free name of `base` + ".save", ".save.1", ...
-// Never opens an existing file. Returns the name, or empty with errno set.
-std::string WriteNewSaveFile(const std::string& base, std::string_view bytes) {
+// Never opens an existing file. Gives the name, or the host's error.
+Result<std::string, std::errc> WriteNewSaveFile(const std::string& base, std::string_view bytes) {
     for (int number = 0; number <= MaxSaveNumber; ++number) {
         std::string name = base + ".save";
         if (number > 0) name += "." + std::to_string(number);
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return {};
+        if (fd < 0) return std::errc{errno};
         // On the disk before the program ends: the machine may be going down.
         bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
         int error = errno;
@@ -57,74 +49,43 @@ std::string WriteNewSaveFile(const std::string& base, std::string_view bytes) {
         }
         if (written) return name;
         unlink(name.c_str());  // a part of the table is worth nothing
-        errno = error;
-        return {};
+        return std::errc{error};
     }
-    errno = EEXIST;
-    return {};
+    return std::errc::file_exists;
 }
 
 }  // namespace
 
-void WatchEditedTable(const SongTable& table, const std::string& hostPath) {
-    Watch& watch = TheWatch();
-    watch.table = &table;
-    watch.saved = table;
-    watch.hostPath = hostPath;
+std::size_t ContentHash(const SongTable& table) {
+    std::size_t hash = std::hash<float>{}(table.SongCount);
+    for (const std::string& song : table.slot)
+        hash = (hash ^ std::hash<std::string>{}(song)) * 1099511628211u;  // FNV-1a's prime
+    return hash;
 }
 
-void MarkEditedTableSaved(const SongTable& table) {
-    Watch& watch = TheWatch();
-    if (watch.table == &table) watch.saved = table;
-}
-
-void StopWatchingEditedTable() {
-    Watch& watch = TheWatch();
-    watch.table = nullptr;
-    watch.hostPath.clear();
-}
-
-EditedTableScope::~EditedTableScope() {
-    Watch& watch = TheWatch();
-    if (std::uncaught_exceptions() > exceptionsAtStart_) {
-        if (watch.table && watch.table != &watch.kept) {
-            watch.kept = *watch.table;
-            watch.table = &watch.kept;
-        }
-    } else {
-        StopWatchingEditedTable();
-    }
-}
-
-EmergencySave SaveUnsavedChanges() {
-    Watch& watch = TheWatch();
+EmergencySave SaveUnsavedChanges(const EditedTable& edited) {
     EmergencySave result;
-    if (!watch.table || *watch.table == watch.saved) {
-        StopWatchingEditedTable();
-        return result;
-    }
+    if (ContentHash(edited.table) == edited.savedHash) return result;
     // Told in full, so the user finds it from wherever they read the message.
     std::error_code ignored;
     result.dataFile =
-        std::filesystem::absolute(watch.hostPath, ignored).lexically_normal().string();
-    const std::string bytes = FormatDataFile(*watch.table);
-    StopWatchingEditedTable();
+        std::filesystem::absolute(edited.hostPath, ignored).lexically_normal().string();
+    const std::string bytes = FormatDataFile(edited.table);
 
-    result.savedTo = WriteNewSaveFile(result.dataFile, bytes);
-    int error = errno;
-    if (result.savedTo.empty()) {
+    Result<std::string, std::errc> written = WriteNewSaveFile(result.dataFile, bytes);
+    if (!written.Ok()) {
         const std::string home = HomeDirectory();
         if (!home.empty()) {
             const std::string name = std::filesystem::path(result.dataFile).filename().string();
-            result.savedTo = WriteNewSaveFile(home + "/" + name, bytes);
-            error = errno;
+            written = WriteNewSaveFile(home + "/" + name, bytes);
         }
     }
-    if (result.savedTo.empty()) {
-        result.outcome = EmergencySave::Outcome::NotWritten;
-        result.error = error;
-    } else {
+    if (written.Ok()) {
         result.outcome = EmergencySave::Outcome::Written;
+        result.savedTo = std::move(written.Value());
+    } else {
+        result.outcome = EmergencySave::Outcome::NotWritten;
+        result.error = static_cast<int>(written.Error());
     }
     return result;
 }

@@ -4,36 +4,31 @@
 // touched itself.
 #pragma once
 
-#include <exception>
+#include <cstddef>
 #include <string>
 
+#include "console/console.h"
 #include "datafile/song_table.h"
 
 namespace tw {
 
-// From a successful load on, `table` is the one being edited, read from
-// host file `hostPath`; what it holds now counts as saved.
-void WatchEditedTable(const SongTable& table, const std::string& hostPath);
-// After a successful save of `table`: what it holds now counts as saved.
-// A table that is not the watched one is ignored.
-void MarkEditedTableSaved(const SongTable& table);
-// Nothing is being edited any more.
-void StopWatchingEditedTable();
+// A hash of everything the table holds, so an editing run can tell whether
+// it still holds what was last loaded or saved without keeping a copy.
+[[nodiscard]] std::size_t ContentHash(const SongTable& table);
 
-// Lives as long as the editing run that owns the watched table. A run that
-// ends normally ends the watch. A run ended by an exception (the program is
-// being ended) takes its table with it, so a copy is kept for
-// SaveUnsavedChanges, which runs after the stack has unwound. Declare it
-// after the table, so that it ends first.
-class EditedTableScope {
-public:
-    EditedTableScope() = default;
-    ~EditedTableScope();
-    EditedTableScope(const EditedTableScope&) = delete;
-    EditedTableScope& operator=(const EditedTableScope&) = delete;
+// The table of an editing run with what it was loaded from: the data file
+// on the host and the ContentHash of the table as last loaded or saved.
+struct EditedTable {
+    SongTable table;
+    std::string hostPath;
+    std::size_t savedHash = 0;
+};
 
-private:
-    int exceptionsAtStart_ = std::uncaught_exceptions();
+// How the program ends while a data file is being edited: the editing run
+// hands its table over to the end, so that the main program can keep what
+// was not saved once the screens are gone.
+struct ExitWithEditedTable : ProgramExit {
+    EditedTable edited;
 };
 
 struct EmergencySave {
@@ -43,15 +38,15 @@ struct EmergencySave {
     int error = 0;         // errno of the last attempt, when NotWritten
 };
 
-// When the watched table differs from what was last loaded or saved, writes
-// it in the data file's format to a new file: the data file's host name
-// with ".save" added (".save.1", ".save.2" ... when that exists), created
+// When the table no longer holds what was last loaded or saved, writes it in
+// the data file's format to a new file: the data file's host name with
+// ".save" added (".save.1", ".save.2" ... when that exists), created
 // exclusively with mode 0600, beside the data file or, when that directory
-// cannot be written, in the home directory. Ends the watch.
-EmergencySave SaveUnsavedChanges();
+// cannot be written, in the home directory.
+[[nodiscard]] EmergencySave SaveUnsavedChanges(const EditedTable& edited);
 
 // The line that tells the user where the changes went, with its line end;
 // empty when nothing was unsaved.
-std::string EmergencySaveReport(const EmergencySave& save);
+[[nodiscard]] std::string EmergencySaveReport(const EmergencySave& save);
 
 }  // namespace tw

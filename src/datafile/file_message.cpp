@@ -1,13 +1,14 @@
 #include "datafile/file_message.h"
 
 #include "console/frames.h"
+#include "console/menu.h"
+#include "datafile/entry_frame.h"
 
 namespace tw {
 namespace {
 
-// The entry frame's place, in red on black so it reads as a message.
 void DrawMessageFrame(Console& con, int foreground, const std::string& text) {
-    DrawBox(con, 20, 13, 55, 2, 12, 0);
+    DrawBox(con, MessageFrame);
     Locate(con, 21, 15);
     SetColor(con, foreground);
     PrintText(con, text);
@@ -23,13 +24,18 @@ void ShowFileMessage(Console& con, const std::string& message) {
 }
 
 bool AskReplaceFile(Console& con) {
-    DrawMessageFrame(con, 11, "File exists. Replace it (Y/N)?");
-    for (;;) {
-        const std::string key = UpperCase(WaitKey(con));
-        if (key == "Y") return true;
-        if (key == "N" || key == "\x1b") return false;
-        ErrorTone(con);
-    }
+    bool replace = false;
+    RunMenu(con, [&] { DrawMessageFrame(con, 11, "File exists. Replace it (Y/N)?"); },
+            {
+                {"Y",
+                 [&] {
+                     replace = true;
+                     return AfterChoice::Leave;
+                 }},
+                {"N", [] { return AfterChoice::Leave; }},
+                {"\x1b", [] { return AfterChoice::Leave; }},  // Esc
+            });
+    return replace;
 }
 
 }  // namespace tw

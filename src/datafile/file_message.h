@@ -8,7 +8,7 @@
 
 namespace tw {
 
-// The message in 15 on 0 inside DrawBox(20, 13, 55, 2, 12, 0), with
+// The message in 15 on 0 inside MessageFrame (entry_frame.h), with
 // ErrorTone; returns after a key.
 void ShowFileMessage(Console& con, const std::string& message);
 

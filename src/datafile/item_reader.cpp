@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "console/console.h"
+#include "datafile/drives.h"
 
 namespace tw {
 namespace {
@@ -93,15 +93,14 @@ std::string ReadItem(ByteSource& in) {
 
 LoadResult ReadSongTable(ByteSource& in, SongTable& table) {
     table = SongTable{};
-    LoadResult result;
     int count = 0;
     while (count < MaxSongs && !AtEndOfItems(in)) table.slot[++count] = ReadItem(in);
     // Whether an 89th item follows needs only the end test, so a huge file
     // is not read any further.
-    result.truncated = count == MaxSongs && !AtEndOfItems(in);
+    const bool truncated = count == MaxSongs && !AtEndOfItems(in);
     table.SongCount = static_cast<float>(count);
-    if (in.readError()) result.error = ErrorFromErrno(in.readError(), Err::DeviceIOError);
-    return result;
+    if (in.ReadError()) return ErrorFromErrno(in.ReadError(), ErrorNumber::DeviceIOError);
+    return LoadedTable{truncated, {}};
 }
 
 }  // namespace tw

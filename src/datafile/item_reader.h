@@ -26,7 +26,7 @@ public:
     }
     void Skip() { ++pos_; }
     // errno of a failed read, 0 when none failed.
-    int readError() const { return readError_; }
+    int ReadError() const { return readError_; }
 
 private:
     bool Refill();

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 
-#include "console/console.h"
 #include "datafile/drives.h"
 
 namespace tw {
@@ -21,26 +21,23 @@ std::string DirectoryOf(const std::string& path) {
 
 // Follows symbolic links from `path` to the file they lead to, which need not
 // exist yet (a dangling link names the file to create).
-bool FollowLinks(std::string& path, int& error) {
+Result<std::string> FollowLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return true;
-            error = ErrorFromErrno(errno, Err::PathNotFound);
-            return false;
+            if (errno == ENOENT) return path;
+            return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
         }
-        if (!S_ISLNK(st.st_mode)) return true;
+        if (!S_ISLNK(st.st_mode)) return path;
         char target[PATH_MAX];
         ssize_t n = readlink(path.c_str(), target, sizeof target);
-        if (n < 0 || n == static_cast<ssize_t>(sizeof target)) {
-            error = ErrorFromErrno(n < 0 ? errno : ENAMETOOLONG, Err::PathNotFound);
-            return false;
-        }
+        if (n < 0 || n == static_cast<ssize_t>(sizeof target))
+            return ErrorFromErrno(n < 0 ? errno : ENAMETOOLONG, ErrorNumber::PathNotFound);
         std::string next(target, static_cast<size_t>(n));
-        path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+        if (next.front() != '/') next.insert(0, DirectoryOf(path) + "/");
+        path = std::move(next);
     }
-    error = Err::PathNotFound;  // a loop of links
-    return false;
+    return ErrorNumber::PathNotFound;  // a loop of links
 }
 
 // Creates a new, empty temporary file in `dir`; returns its descriptor.
@@ -76,30 +73,31 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-int ReplaceFileContent(const std::string& hostPath, std::string_view bytes) {
-    std::string target = hostPath;
-    int error = 0;
-    if (!FollowLinks(target, error)) return error;
+Result<void> ReplaceFileContent(const std::string& hostPath, std::string_view bytes) {
+    const Result<std::string> followed = FollowLinks(hostPath);
+    if (!followed.Ok()) return followed.Error();
+    const std::string& target = followed.Value();
 
     struct stat old {};
     bool exists = stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return ErrorFromErrno(errno, Err::PathNotFound);
+    if (!exists && errno != ENOENT) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
     if (exists) {
-        if (!S_ISREG(old.st_mode)) return Err::PathFileAccessError;
+        if (!S_ISREG(old.st_mode)) return ErrorNumber::PathFileAccessError;
         // The rename needs only the directory's permission, so the file's own
         // is checked here; root passes access(), so its bits decide for it.
         if (access(target.c_str(), W_OK) != 0)
-            return ErrorFromErrno(errno, Err::PathFileAccessError);
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Err::PathFileAccessError;
+            return ErrorFromErrno(errno, ErrorNumber::PathFileAccessError);
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return ErrorNumber::PathFileAccessError;
     }
 
     std::string dir = DirectoryOf(target);
     std::string temp;
     int fd = CreateTemporary(dir, temp);
-    if (fd < 0) return ErrorFromErrno(errno, Err::PathFileAccessError);
+    if (fd < 0) return ErrorFromErrno(errno, ErrorNumber::PathFileAccessError);
 
     auto fail = [&](int e) {
-        int number = ErrorFromErrno(e, Err::DeviceIOError);
+        const ErrorNumber number = ErrorFromErrno(e, ErrorNumber::DeviceIOError);
         if (fd >= 0) close(fd);
         unlink(temp.c_str());
         return number;
@@ -115,7 +113,7 @@ int ReplaceFileContent(const std::string& hostPath, std::string_view bytes) {
     if (closed != 0) return fail(errno);
     if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
     SyncDirectory(dir);
-    return 0;
+    return {};
 }
 
 }  // namespace tw

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "datafile/result.h"
+
 namespace tw {
 
 // Makes `bytes` the whole content of host file `hostPath`: written to a
@@ -12,11 +14,11 @@ namespace tw {
 // temporary file is gone. An existing target keeps its permission bits and
 // owner; one without write permission is refused (also for root, by its
 // bits); a symbolic link stays and the file it leads to is replaced.
-// Returns 0 or an error number.
-int ReplaceFileContent(const std::string& hostPath, std::string_view bytes);
+Result<void> ReplaceFileContent(const std::string& hostPath, std::string_view bytes);
 
 // Writes all of `bytes` to `fd`, going on after interrupted and short
-// writes. False with errno set when a write fails.
-bool WriteAll(int fd, std::string_view bytes);
+// writes. False with errno set when a write fails, as the host's own calls
+// around it report.
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace tw

@@ -2,12 +2,13 @@
 
 #include "console/frames.h"
 #include "console/line_entry.h"
+#include "datafile/entry_frame.h"
 
 namespace tw {
 namespace {
 
 std::string AskInEntryFrame(Console& con, const char* question) {
-    DrawBox(con, 20, 13, 55, 2, 13, 1);
+    DrawBox(con, EntryFrame);
     Locate(con, 21, 15);
     SetColor(con, 11);
     PrintText(con, question);

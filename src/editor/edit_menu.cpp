@@ -1,6 +1,9 @@
 #include "editor/edit_menu.h"
 
+#include <utility>
+
 #include "console/frames.h"
+#include "console/menu.h"
 #include "datafile/data_file.h"
 #include "datafile/emergency_save.h"
 #include "datafile/file_message.h"
@@ -12,11 +15,12 @@ namespace tw {
 namespace {
 
 constexpr int EditMenuBaseLength = 9;
+constexpr Box EditMenuFrame{4, 17, 47, 14, 11, 1};
 
 void DrawEditMenu(Console& con, const EditingRun& run) {
     SetColor(con, 15, 0);
     ClearScreen(con);
-    DrawTitledBox(con, 4, 17, 47, 14, 11, 1);
+    DrawTitledBox(con, EditMenuFrame);
     Locate(con, 5, 36);
     SetColor(con, 14);
     PrintLine(con, "Edit Menu");
@@ -46,42 +50,55 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
 // the table as it was, so nothing is lost over a mistyped name.
 void AcceptDataFile(Console& con, EditingRun& run) {
     const LoadResult result = LoadSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
-    if (result.error != 0) {
-        ShowFileMessage(con, ErrorMessage(result.error));
+    if (!result.Ok()) {
+        ShowFileMessage(con, ErrorMessage(result.Error()));
         return;
     }
-    WatchEditedTable(run.table, result.hostPath);
-    if (result.truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
+    run.hostPath = result.Value().hostPath;
+    run.savedHash = ContentHash(run.table);
+    if (result.Value().truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
     ClearScreen(con);
     run.TopLine = 1;
     SongListScreen(con, run);
 }
 
+// The menu is drawn again after each of its operations.
+void RunEditMenu(Console& con, EditingRun& run) {
+    RunMenu(con, [&] { DrawEditMenu(con, run); },
+            {
+                {"A",
+                 [&] {
+                     AcceptDataFile(con, run);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"P",
+                 [&] {
+                     EnterDataPath(con, run.DataPath);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"D",
+                 [&] {
+                     EnterDataFileName(con, run.DataFileName, EditMenuBaseLength, run.carry);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"R", [] { return AfterChoice::Leave; }},
+            });
+}
+
 }  // namespace
 
 void EditDataFile(Console& con, const DriveMap& drives) {
     EditingRun run;
-    EditedTableScope watch;  // after the run, so that it ends first
     run.drives = &drives;
-    for (;;) {
-        DrawEditMenu(con, run);
-        for (;;) {
-            const std::string key = UpperCase(WaitKey(con));
-            if (key == "A") {
-                AcceptDataFile(con, run);
-            } else if (key == "P") {
-                EnterDataPath(con, run.DataPath);
-            } else if (key == "D") {
-                EnterDataFileName(con, run.DataFileName, EditMenuBaseLength, run.carry);
-            } else if (key == "R") {
-                return;
-            } else {
-                ErrorTone(con);
-                continue;
-            }
-            break;  // the menu is drawn again after each of its operations
-        }
+    try {
+        RunEditMenu(con, run);
+    } catch (const ProgramExit& exit) {
+        // The program is ending: a loaded table goes with the end, so that
+        // its changes not saved can still be kept.
+        if (run.hostPath.empty()) throw;
+        throw ExitWithEditedTable{exit,
+                                  {std::move(run.table), std::move(run.hostPath), run.savedHash}};
     }
 }
 

@@ -4,18 +4,22 @@
 
 #include "console/frames.h"
 #include "console/line_entry.h"
+#include "console/menu.h"
+#include "editor/list_geometry.h"
 #include "editor/operation_prompts.h"
 #include "editor/song_table_operations.h"
 
 namespace tw {
 namespace {
 
+constexpr Box SongNumberFrame{20, 15, 60, 2, 12, 0};
+
 float AskSongNumber(Console& con) {
-    DrawBox(con, 20, 15, 60, 2, 12, 0);
+    DrawBox(con, SongNumberFrame);
     // The legend's bottom edge and its D and A items, drawn afresh over
     // whatever an earlier "Redo from start" left there.
-    SetColor(con, 10, 1);
-    Locate(con, 23, 7);
+    SetColor(con, LegendFrame.foreground, LegendFrame.background);
+    Locate(con, LegendFrame.Extent().bottom, LegendFrame.column + 1);
     PrintText(con, std::string(67, '\xCD'));
     SetColor(con, 15, 1);
     Locate(con, 21, 8);
@@ -87,22 +91,27 @@ ListRedraw EditSong(Console& con, EditingRun& run) {
     // The song's own values, also when it is not on the page.
     run.ListFileNames[line] = ListFileNameOf(run.table.slot[line]);
     run.ListTitles[line] = ListTitleOf(run.table.slot[line]);
-    for (;;) {
-        DrawSubMenu(con, run, line);
-        const std::string key = UpperCase(WaitKey(con));
-        if (key == "F") {
-            ChangeFileName(con, run, line, n);
-        } else if (key == "T") {
-            ChangeTitle(con, run, line, n);
-        } else if (key == "B") {
-            ChangeFileName(con, run, line, n);
-            ChangeTitle(con, run, line, n);
-        } else if (key == "R") {
-            return ListRedraw::Frame;
-        } else {
-            ErrorTone(con);
-        }
-    }
+    RunMenu(con, [&] { DrawSubMenu(con, run, line); },
+            {
+                {"F",
+                 [&] {
+                     ChangeFileName(con, run, line, n);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"T",
+                 [&] {
+                     ChangeTitle(con, run, line, n);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"B",
+                 [&] {
+                     ChangeFileName(con, run, line, n);
+                     ChangeTitle(con, run, line, n);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"R", [] { return AfterChoice::Leave; }},
+            });
+    return ListRedraw::Frame;
 }
 
 }  // namespace tw

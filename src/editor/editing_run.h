@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "datafile/drives.h"
@@ -17,6 +18,10 @@ struct EditingRun {
     std::string DataFileName = "JUKEBOX.DAT";
     FileNameCarry carry;  // base and extension carried between name entries
     SongTable table;
+    // The data file the table was last loaded from (empty before the first
+    // load) and the ContentHash of the table as last loaded or saved.
+    std::string hostPath;
+    std::size_t savedHash = 0;
     float TopLine = 1;
     std::array<std::string, MaxSongs + 2> ListFileNames{};
     std::array<std::string, MaxSongs + 2> ListTitles{};

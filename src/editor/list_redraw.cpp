@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
+#include "editor/list_geometry.h"
+
 namespace tw {
 namespace {
 
 // The cells each level draws over. Page draws the list frame and the page
 // indicators, which lie inside the legend rows.
-bool InListFrame(int row, int col) { return row >= 4 && row <= 17 && col >= 12 && col <= 71; }
-bool InLegendRows(int row, int col) { return row >= 20 && row <= 22 && col >= 8 && col <= 77; }
-bool InLegendFrame(int row, int col) { return row >= 19 && row <= 23 && col >= 6 && col <= 78; }
 bool IsIndicator(int row, int col) {
-    return (row == 20 || row == 21) && (col == 23 || (col >= 52 && col <= 55));
+    return ((row == UpIndicatorRow || row == DownIndicatorRow) && col == IndicatorArrowColumn) ||
+           IndicatorKeyNames.Covers(row, col);
 }
 
 bool Covers(ListRedraw level, int row, int col) {
-    if (InListFrame(row, col) || IsIndicator(row, col)) return true;
+    if (ListFrame.Extent().Covers(row, col) || IsIndicator(row, col)) return true;
     if (level == ListRedraw::Page) return false;
-    if (InLegendRows(row, col)) return true;
-    return level == ListRedraw::Frame && InLegendFrame(row, col);
+    if (LegendItems.Covers(row, col)) return true;
+    return level == ListRedraw::Frame && LegendFrame.Extent().Covers(row, col);
 }
 
 }  // namespace

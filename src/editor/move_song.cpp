@@ -1,15 +1,15 @@
 #include "editor/move_song.h"
 
 #include "console/frames.h"
+#include "console/menu.h"
 #include "editor/operation_prompts.h"
 #include "editor/song_table_operations.h"
 
 namespace tw {
 namespace {
 
-// "Do you wish to Exchange or Overwrite line t ?" until E or O; true for E.
-bool AskExchange(Console& con, float t) {
-    DrawBox(con, 20, 15, 54, 2, 12, 0);
+void DrawExchangeQuestion(Console& con, float t) {
+    DrawBox(con, LineNumberFrame);
     Locate(con, 21, 17);
     SetColor(con, 11);
     PrintText(con, "Do you wish to  xchange or  verwrite line");
@@ -20,12 +20,21 @@ bool AskExchange(Console& con, float t) {
     PrintLine(con, "E");
     Locate(con, 21, 44);
     PrintLine(con, "O");
-    for (;;) {
-        const std::string key = UpperCase(WaitKey(con));
-        if (key == "E") return true;
-        if (key == "O") return false;
-        ErrorTone(con);
-    }
+}
+
+// "Do you wish to Exchange or Overwrite line t ?" until E or O; true for E.
+bool AskExchange(Console& con, float t) {
+    bool exchange = false;
+    RunMenu(con, [&] { DrawExchangeQuestion(con, t); },
+            {
+                {"E",
+                 [&] {
+                     exchange = true;
+                     return AfterChoice::Leave;
+                 }},
+                {"O", [] { return AfterChoice::Leave; }},
+            });
+    return exchange;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace tw {
 
 float AskLineNumber(Console& con, std::string_view prompt) {
-    DrawBox(con, 20, 15, 54, 2, 12, 0);
+    DrawBox(con, LineNumberFrame);
     Locate(con, 21, 17);
     SetColor(con, 15);
     return InputNumber(con, prompt, true);
@@ -14,8 +14,10 @@ float AskLineNumber(Console& con, std::string_view prompt) {
 
 namespace {
 
+constexpr Box SongTextFrame{20, 8, 69, 2, 13, 1};
+
 std::string AskSongText(Console& con, std::string_view question, float number) {
-    DrawBox(con, 20, 8, 69, 2, 13, 1);
+    DrawBox(con, SongTextFrame);
     Locate(con, 21, 10);
     SetColor(con, 14);
     PrintText(con, question);

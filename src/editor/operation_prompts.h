@@ -6,14 +6,18 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/frames.h"
 
 namespace tw {
 
-// DrawBox(20, 15, 54, 2, 12, 0), then `prompt` and the number entry at row
-// 21, column 17 in bright white on black; the cursor goes to the next row.
+// The red frame over the legend that line numbers are asked in.
+constexpr Box LineNumberFrame{20, 15, 54, 2, 12, 0};
+
+// LineNumberFrame, then `prompt` and the number entry at row 21, column 17
+// in bright white on black; the cursor goes to the next row.
 float AskLineNumber(Console& con, std::string_view prompt);
 
-// DrawBox(20, 8, 69, 2, 13, 1), then the question about song `number`, the
+// A magenta frame over rows 20-22, then the question about song `number`, the
 // number as typed and ":" at row 21, column 10 in yellow, and the entry in
 // bright white. Edit and Add ask the same two.
 std::string AskSongFileName(Console& con, float number);

@@ -10,6 +10,7 @@
 #include "editor/add_song.h"
 #include "editor/delete_song.h"
 #include "editor/edit_song.h"
+#include "editor/list_geometry.h"
 #include "editor/list_redraw.h"
 #include "editor/move_song.h"
 #include "editor/song_table_operations.h"
@@ -32,25 +33,27 @@ void DrawLegend(Console& con) {
         {20, 16, "M", "ove    "},
         {21, 16, "S", "ave   "},
         {22, 16, "R", ReturnRest},
-        {20, 23, std::string_view(&UpArrow, 1), " to move up in the list     "},
-        {21, 23, std::string_view(&DownArrow, 1), " to move down in the list   "},
+        {UpIndicatorRow, IndicatorArrowColumn, std::string_view(&UpArrow, 1),
+         " to move up in the list     "},
+        {DownIndicatorRow, IndicatorArrowColumn, std::string_view(&DownArrow, 1),
+         " to move down in the list   "},
     };
     SetColor(con, 15, 1);
     for (const Item& item : items) {
         Locate(con, item.row, item.col);
         HotkeyItem(con, "", item.bright, item.grey, false);
     }
-    Locate(con, 20, 52);
+    Locate(con, UpIndicatorRow, IndicatorKeyNames.left);
     PrintText(con, "PgUp to move up a page    ");
-    Locate(con, 21, 52);
+    Locate(con, DownIndicatorRow, IndicatorKeyNames.left);
     PrintText(con, "PgDn to move down a page  ");
 }
 
 void DrawIndicator(Console& con, int row, char arrow, std::string_view keyName, bool open) {
     SetColor(con, open ? 15 : 7, 1);
-    Locate(con, row, 23);
+    Locate(con, row, IndicatorArrowColumn);
     PrintText(con, std::string_view(&arrow, 1));
-    Locate(con, row, 52);
+    Locate(con, row, IndicatorKeyNames.left);
     PrintText(con, keyName);
 }
 
@@ -58,9 +61,10 @@ void DrawPage(Console& con, EditingRun& run) {
     const float count = run.table.SongCount;
     if (count < 12) run.TopLine = 1;
     const float top = run.TopLine;
-    DrawIndicator(con, 20, UpArrow, "PgUp", top > 1);
-    DrawIndicator(con, 21, DownArrow, "PgDn", top < MaxSongs - 11 && top < count - 11);
-    DrawBox(con, 4, 12, 60, 13, 14, 1);
+    DrawIndicator(con, UpIndicatorRow, UpArrow, "PgUp", top > 1);
+    DrawIndicator(con, DownIndicatorRow, DownArrow, "PgDn",
+                  top < MaxSongs - 11 && top < count - 11);
+    DrawBox(con, ListFrame);
     for (int k = 0; k <= 11; ++k) {
         const float i = top + static_cast<float>(k);
         const int line = ToInteger(con, i);
@@ -80,7 +84,7 @@ void DrawPage(Console& con, EditingRun& run) {
 
 void Draw(Console& con, EditingRun& run, ListRedraw level) {
     switch (level) {
-        case ListRedraw::Frame: DrawBox(con, 19, 6, 73, 4, 10, 1); [[fallthrough]];
+        case ListRedraw::Frame: DrawBox(con, LegendFrame); [[fallthrough]];
         case ListRedraw::Legend: DrawLegend(con); [[fallthrough]];
         case ListRedraw::Page: DrawPage(con, run);
     }
@@ -100,13 +104,14 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
 }
 
 // S: writes the table; a failure is shown, and the list stays as it was.
-ListRedraw Save(Console& con, const EditingRun& run) {
-    const int error = SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
-    if (error == 0) {
-        MarkEditedTableSaved(run.table);
+ListRedraw Save(Console& con, EditingRun& run) {
+    const Result<void> saved =
+        SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
+    if (saved.Ok()) {
+        run.savedHash = ContentHash(run.table);
         return ListRedraw::Legend;
     }
-    ShowFileMessage(con, ErrorMessage(error));
+    ShowFileMessage(con, ErrorMessage(saved.Error()));
     return ListRedraw::Frame;
 }
 

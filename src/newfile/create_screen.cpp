@@ -1,6 +1,7 @@
 #include "newfile/create_screen.h"
 
 #include "console/frames.h"
+#include "console/menu.h"
 #include "datafile/data_file.h"
 #include "datafile/file_message.h"
 #include "datafile/selection_entries.h"
@@ -9,12 +10,13 @@ namespace tw {
 namespace {
 
 constexpr int CreateBaseLength = 8;
+constexpr Box CreateFrame{6, 19, 40, 12, 11, 1};
 
 void DrawCreateScreen(Console& con, const std::string& NewFilePath,
                       const std::string& NewFileName) {
     SetColor(con, 15, 0);
     ClearScreen(con);
-    DrawTitledBox(con, 6, 19, 40, 12, 11, 1);
+    DrawTitledBox(con, CreateFrame);
     Locate(con, 7, 28);
     SetColor(con, 14);
     PrintLine(con, "Create an Ondix file");
@@ -41,9 +43,9 @@ void DrawCreateScreen(Console& con, const std::string& NewFilePath,
 bool WriteChosenFile(Console& con, const DriveMap& drives, const std::string& NewFilePath,
                      const std::string& NewFileName) {
     if (DataFileExists(drives, NewFilePath, NewFileName) && !AskReplaceFile(con)) return false;
-    const int error = WriteNewDataFile(drives, NewFilePath, NewFileName);
-    if (error != 0) {
-        ShowFileMessage(con, ErrorMessage(error));
+    const Result<void> written = WriteNewDataFile(drives, NewFilePath, NewFileName);
+    if (!written.Ok()) {
+        ShowFileMessage(con, ErrorMessage(written.Error()));
         return false;
     }
     return true;
@@ -55,25 +57,27 @@ void CreateDataFile(Console& con, const DriveMap& drives) {
     std::string NewFilePath = "C:\\ONDIX";
     std::string NewFileName = "JUKEBOX.DAT";
     FileNameCarry carry;
-    for (;;) {
-        DrawCreateScreen(con, NewFilePath, NewFileName);
-        for (;;) {
-            const std::string key = UpperCase(WaitKey(con));
-            if (key == "P") {
-                EnterDataPath(con, NewFilePath);
-            } else if (key == "F") {
-                EnterDataFileName(con, NewFileName, CreateBaseLength, carry);
-            } else if (key == "C") {
-                if (WriteChosenFile(con, drives, NewFilePath, NewFileName)) return;
-            } else if (key == "R") {
-                return;
-            } else {
-                ErrorTone(con);
-                continue;
-            }
-            break;  // the screen is drawn again after each of its operations
-        }
-    }
+    // The screen is drawn again after each of its operations.
+    RunMenu(con, [&] { DrawCreateScreen(con, NewFilePath, NewFileName); },
+            {
+                {"P",
+                 [&] {
+                     EnterDataPath(con, NewFilePath);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"F",
+                 [&] {
+                     EnterDataFileName(con, NewFileName, CreateBaseLength, carry);
+                     return AfterChoice::DrawAgain;
+                 }},
+                {"C",
+                 [&] {
+                     return WriteChosenFile(con, drives, NewFilePath, NewFileName)
+                                ? AfterChoice::Leave
+                                : AfterChoice::DrawAgain;
+                 }},
+                {"R", [] { return AfterChoice::Leave; }},
+            });
 }
 
 }  // namespace tw
