@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/terminal_keys.h"
 #include "platform/terminal_signals.h"
 
 // Last, so that its function-like macros cannot touch the headers above.
@@ -30,6 +31,9 @@ namespace {
 enum class Colours { Sixteen, EightAndBold, None };
 
 constexpr const char* TooSmallNotice = "Please make the terminal at least 80x25.";
+
+// While keys keep coming, a frame is held back for at most this long.
+constexpr Seconds MaxFrameGap = 0.1;
 
 bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
@@ -130,6 +134,7 @@ struct CursesTerminal::State {
     bool havePainted = false;
     CursorShape cursorShown = CursorShape::Hidden;
     bool restored = false;
+    Seconds frameHeldSince = -1;  // when a frame was first held back; negative: none is
 
     void Open();
     void TakeInputRaw();
@@ -139,6 +144,10 @@ struct CursesTerminal::State {
     void PlaceCursor(int y0, int x0);
     void DrawNotice();
     void ReadInput();
+    void DropKeysAtNotice();
+    bool KeyWaiting();
+    void ShowLatest();
+    void DrawHeldFrame();
     void WaitOnce(Seconds wake);
     void HandleEvents();
     [[noreturn]] void Gone() { throw ProgramExit{ProgramExit::Why::TerminalGone, 0, SIGHUP}; }
@@ -311,9 +320,48 @@ void CursesTerminal::State::ReadInput() {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
         decoder.Feed(std::string_view(buf, static_cast<size_t>(n)), clock.Now());
+        if (tooSmall && inputTty) DropKeysAtNotice();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         inputEnded = true;  // end of input, or the terminal hung up
     }
+}
+
+// Keys typed while the too-small notice hides the screen are not kept for
+// it: nobody saw what they would do. Ctrl+C ends the program there as an
+// interrupt from outside does.
+void CursesTerminal::State::DropKeysAtNotice() {
+    const Seconds now = clock.Now();
+    for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now))
+        if (key == "\x03") throw ProgramExit{ProgramExit::Why::Signal, 0, SIGINT};
+    decoder.Clear();  // the start of a key still coming: its rest is dropped too
+}
+
+// A typed key that has arrived and will replace the frame about to be drawn.
+bool CursesTerminal::State::KeyWaiting() {
+    if (!inputTty) return false;
+    if (decoder.HasKey(clock.Now())) return true;
+    ReadInput();
+    return decoder.HasKey(clock.Now());
+}
+
+// Draws the latest screen unless a key already waiting would replace it.
+// Frames are held back for at most MaxFrameGap, so that a held key still
+// shows its way; the screen always ends up drawn once no key waits.
+void CursesTerminal::State::ShowLatest() {
+    if (KeyWaiting()) {
+        const Seconds now = clock.Now();
+        if (frameHeldSince < 0) frameHeldSince = now;
+        if (now - frameHeldSince < MaxFrameGap) return;
+    }
+    frameHeldSince = -1;
+    Paint();
+}
+
+// Before the program waits, or ends: the frame held back is drawn now.
+void CursesTerminal::State::DrawHeldFrame() {
+    if (frameHeldSince < 0 || !curses || tooSmall) return;
+    frameHeldSince = -1;
+    Paint();
 }
 
 void CursesTerminal::State::WaitOnce(Seconds wake) {
@@ -370,6 +418,8 @@ CursesTerminal::CursesTerminal(Clock& clock) : s_(std::make_unique<State>(clock)
             resizeterm(ws.ws_row, ws.ws_col);
         s.tooSmall = LINES < ScreenRows || COLS < ScreenCols;
         if (s.tooSmall) s.DrawNotice();
+        s.decoder.SetTerminalKeys(TerminalKeySequences(
+            [](const std::string& name) { return Bytes(Capability(name.c_str())); }));
     }
     if (s.haveInputModes) s.TakeInputRaw();
 }
@@ -386,7 +436,7 @@ void CursesTerminal::Show(const Screen& screen) {
         if (s.inputEnded && s.decoder.Empty()) s.Gone();
         s.WaitOnce(-1);
     }
-    s.Paint();
+    s.ShowLatest();
 }
 
 std::string CursesTerminal::PollKey() {
@@ -395,6 +445,7 @@ std::string CursesTerminal::PollKey() {
     if (!s.decoder.HasKey(s.clock.Now())) s.ReadInput();
     std::string key = s.decoder.Next(s.clock.Now());
     if (key.empty() && s.inputEnded && s.decoder.Empty()) s.Gone();
+    if (key.empty()) s.DrawHeldFrame();
     return key;
 }
 
@@ -410,6 +461,7 @@ bool CursesTerminal::WaitForKey(Seconds deadline) {
         Seconds wake = deadline;
         const Seconds settles = haveKey ? -1 : s.decoder.Deadline();
         if (settles >= 0 && (wake < 0 || settles < wake)) wake = settles;
+        s.DrawHeldFrame();
         s.WaitOnce(wake);
     }
 }
@@ -447,6 +499,7 @@ void CursesTerminal::Restore(int row, int col) {
     State& s = *s_;
     if (s.restored) return;
     s.restored = true;
+    s.DrawHeldFrame();
     if (s.curses) {
         if (col > ScreenCols) {
             if (row < ScreenRows) {
