@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/frame_pacing.h"
 #include "console/key_decoder.h"
 #include "console/terminal_keys.h"
 #include "platform/terminal_signals.h"
@@ -31,9 +32,6 @@ namespace {
 enum class Colours { Sixteen, EightAndBold, None };
 
 constexpr const char* TooSmallNotice = "Please make the terminal at least 80x25.";
-
-// While keys keep coming, a frame is held back for at most this long.
-constexpr Seconds MaxFrameGap = 0.1;
 
 bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
@@ -134,7 +132,7 @@ struct CursesTerminal::State {
     bool havePainted = false;
     CursorShape cursorShown = CursorShape::Hidden;
     bool restored = false;
-    Seconds frameHeldSince = -1;  // when a frame was first held back; negative: none is
+    FramePacing pacing;
 
     void Open();
     void TakeInputRaw();
@@ -344,23 +342,17 @@ bool CursesTerminal::State::KeyWaiting() {
     return decoder.HasKey(clock.Now());
 }
 
-// Draws the latest screen unless a key already waiting would replace it.
-// Frames are held back for at most MaxFrameGap, so that a held key still
-// shows its way; the screen always ends up drawn once no key waits.
+// Draws the latest screen unless a key already waiting would replace it;
+// the screen always ends up drawn once no key waits.
 void CursesTerminal::State::ShowLatest() {
-    if (KeyWaiting()) {
-        const Seconds now = clock.Now();
-        if (frameHeldSince < 0) frameHeldSince = now;
-        if (now - frameHeldSince < MaxFrameGap) return;
-    }
-    frameHeldSince = -1;
-    Paint();
+    const bool keyWaiting = KeyWaiting();
+    if (pacing.DrawNow(keyWaiting, clock.Now())) Paint();
 }
 
 // Before the program waits, or ends: the frame held back is drawn now.
 void CursesTerminal::State::DrawHeldFrame() {
-    if (frameHeldSince < 0 || !curses || tooSmall) return;
-    frameHeldSince = -1;
+    if (!pacing.Holding() || !curses || tooSmall) return;
+    pacing.Drawn();
     Paint();
 }
 
