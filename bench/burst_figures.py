@@ -5,9 +5,9 @@
 Runs the program on a pseudo-terminal (80x25, TERM=xterm-256color, sound off)
 at the song list of an 88-song file, and, when nano is installed, nano on an
 88-line text file beside it in the same run. Prints:
-- the bytes written for 500 PgDn/PgUp keys sent in one burst (goal: at most
-  two full frames, a full frame being the bytes of entering the list from
-  the edit menu);
+- the bytes written for 500 PgDn/PgUp keys sent in one burst, which ends two
+  pages from where it began (goal: at most two full frames, a full frame
+  being the bytes of entering the list from the edit menu);
 - the CPU per key of that burst, next to nano's (goal: no more than nano's);
 - a held key: a Down every 20 ms for 2 s, and how many frames with a new
   page reach the terminal on the way (goal: more than 10).
@@ -32,14 +32,17 @@ PGDN, PGUP, DOWN = b"\x1b[6~", b"\x1b[5~", b"\x1b[B"
 HOLD_SECONDS, HOLD_EVERY = 2.0, 0.020
 
 
-def burst_bytes():
-    return b"".join(PGDN if i % 2 == 0 else PGUP for i in range(BURST))
+def burst_bytes(down):
+    """PgDn and PgUp by turns, the last two the same way: the burst ends two
+    pages away from where it began (down, or up for the next run)."""
+    first, second = (PGDN, PGUP) if down else (PGUP, PGDN)
+    return b"".join(first if i % 2 == 0 else second for i in range(BURST - 1)) + first
 
 
-def burst(p):
+def burst(p, run):
     """Bytes written and CPU seconds per key for one burst."""
     cpu_before = cpu_seconds(p.pid)
-    written = p.bytes_for(lambda: p.send(burst_bytes()))
+    written = p.bytes_for(lambda: p.send(burst_bytes(run % 2 == 0)))
     # The quiet time at the end is idle: it costs no CPU worth counting.
     return written, (cpu_seconds(p.pid) - cpu_before) / BURST
 
@@ -84,7 +87,7 @@ def tunewright_figures(binary, root):
     p.send(b"e")
     p.wait_for("Edit Menu")
     full = p.bytes_for(lambda: p.send(b"a"))
-    runs = [burst(p) for _ in range(RUNS)]
+    runs = [burst(p, run) for run in range(RUNS)]
     frames = held_key_frames(p)
     end(p)
     return full, runs, frames
@@ -96,7 +99,7 @@ def nano_figures(nano, root):
         f.write("".join(f"SONG{i:04d}     Title of song number {i}\n" for i in range(1, 89)))
     p = PtyProgram([nano, "--ignorercfiles", text], QUIET)
     p.wait_for("Title of song number 20")
-    runs = [burst(p) for _ in range(RUNS)]
+    runs = [burst(p, run) for run in range(RUNS)]
     end(p)
     return runs
 
