@@ -224,9 +224,10 @@ KeyDecoding Utf8Character(Bytes in, Seconds now) {
                           : lead >= 0xE0 && lead <= 0xEF ? 3
                           : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                          : 0;
-    if (length == 0) {  // not a first byte: it and the continuation bytes after it
+    if (length == 0) {  // not a first byte: one key with the continuation bytes after it
         size_t i = 1;
         while (i < in.size() && (in[i].byte & 0xC0) == 0x80 && Joined(in, i)) ++i;
+        if (i == in.size() && !Settled(in, now)) return Wait;
         return {i, UnknownCharacterKey};
     }
     char32_t c = lead & (0x7F >> length);
