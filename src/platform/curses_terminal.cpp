@@ -17,7 +17,9 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/frame_pacing.h"
 #include "console/key_decoder.h"
+#include "console/terminal_keys.h"
 #include "platform/terminal_signals.h"
 
 // Last, so that its function-like macros cannot touch the headers above.
@@ -132,6 +134,7 @@ struct CursesTerminal::State {
     bool havePainted = false;
     CursorShape cursorShown = CursorShape::Hidden;
     bool restored = false;
+    FramePacing pacing;
 
     void Open();
     void TakeInputRaw();
@@ -141,6 +144,10 @@ struct CursesTerminal::State {
     void PlaceCursor(int y0, int x0);
     void DrawNotice();
     void ReadInput();
+    void DropKeysAtNotice();
+    bool KeyWaiting();
+    void ShowLatest();
+    void DrawHeldFrame();
     void WaitOnce(Seconds wake);
     void HandleEvents();
     [[noreturn]] void Gone() { throw ProgramExit{ProgramExit::Why::TerminalGone, 0, SIGHUP}; }
@@ -315,9 +322,42 @@ void CursesTerminal::State::ReadInput() {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
         decoder.Feed(std::string_view(buf, static_cast<size_t>(n)), clock.Now());
+        if (tooSmall && inputTty) DropKeysAtNotice();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         inputEnded = true;  // end of input, or the terminal hung up
     }
+}
+
+// Keys typed while the too-small notice hides the screen are not kept for
+// it: nobody saw what they would do. Ctrl+C ends the program there as an
+// interrupt from outside does.
+void CursesTerminal::State::DropKeysAtNotice() {
+    const Seconds now = clock.Now();
+    for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now))
+        if (key == "\x03") throw ProgramExit{ProgramExit::Why::Signal, 0, SIGINT};
+    decoder.Clear();  // the start of a key still coming: its rest is dropped too
+}
+
+// A typed key that has arrived and will replace the frame about to be drawn.
+bool CursesTerminal::State::KeyWaiting() {
+    if (!inputTty) return false;
+    if (decoder.HasKey(clock.Now())) return true;
+    ReadInput();
+    return decoder.HasKey(clock.Now());
+}
+
+// Draws the latest screen unless a key already waiting would replace it;
+// the screen always ends up drawn once no key waits.
+void CursesTerminal::State::ShowLatest() {
+    const bool keyWaiting = KeyWaiting();
+    if (pacing.DrawNow(keyWaiting, clock.Now())) Paint();
+}
+
+// Before the program waits, or ends: the frame held back is drawn now.
+void CursesTerminal::State::DrawHeldFrame() {
+    if (!pacing.Holding() || !curses || tooSmall) return;
+    pacing.Drawn();
+    Paint();
 }
 
 void CursesTerminal::State::WaitOnce(Seconds wake) {
@@ -374,6 +414,8 @@ CursesTerminal::CursesTerminal(Clock& clock) : s_(std::make_unique<State>(clock)
             resizeterm(ws.ws_row, ws.ws_col);
         s.tooSmall = LINES < ScreenRows || COLS < ScreenCols;
         if (s.tooSmall) s.DrawNotice();
+        s.decoder.SetTerminalKeys(TerminalKeySequences(
+            [](const std::string& name) { return Bytes(Capability(name.c_str())); }));
     }
     if (s.haveInputModes) s.TakeInputRaw();
 }
@@ -390,7 +432,7 @@ void CursesTerminal::Show(const Screen& screen) {
         if (s.inputEnded && s.decoder.Empty()) s.Gone();
         s.WaitOnce(-1);
     }
-    s.Paint();
+    s.ShowLatest();
 }
 
 std::string CursesTerminal::PollKey() {
@@ -399,6 +441,7 @@ std::string CursesTerminal::PollKey() {
     if (!s.decoder.HasKey(s.clock.Now())) s.ReadInput();
     std::string key = s.decoder.Next(s.clock.Now());
     if (key.empty() && s.inputEnded && s.decoder.Empty()) s.Gone();
+    if (key.empty()) s.DrawHeldFrame();
     return key;
 }
 
@@ -414,6 +457,7 @@ bool CursesTerminal::WaitForKey(Seconds deadline) {
         Seconds wake = deadline;
         const Seconds settles = haveKey ? -1 : s.decoder.Deadline();
         if (settles >= 0 && (wake < 0 || settles < wake)) wake = settles;
+        s.DrawHeldFrame();
         s.WaitOnce(wake);
     }
 }
@@ -451,6 +495,7 @@ void CursesTerminal::Restore(int row, int col) {
     State& s = *s_;
     if (s.restored) return;
     s.restored = true;
+    s.DrawHeldFrame();
     if (s.curses) {
         if (col > ScreenCols) {
             if (row < ScreenRows) {
