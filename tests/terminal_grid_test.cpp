@@ -10,7 +10,7 @@ namespace {
 TEST(TerminalGrid, ColoursAsEachKindOfTerminalShowsThem) {
     const Cell brightOnBlue{'A', MakeAttribute(14 + 16, 1)};  // blinking yellow on blue
     struct Case {
-        Colours colours;
+        Colours colours = Colours::None;
         TerminalStyle style;
     } cases[] = {
         {Colours::Sixteen, {PaletteIndex(14), PaletteIndex(1), false, true, false}},

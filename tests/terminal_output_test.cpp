@@ -79,7 +79,7 @@ TerminalCapabilities Vt100Caps() {
 // right margin. Cells record the rendition they were written or erased in.
 class VtModel {
 public:
-    VtModel(int w, int h, bool bce) : w_(w), h_(h), bce_(bce), grid_(w, h) { bottom_ = h - 1; }
+    VtModel(int w, int h, bool bce) : w_(w), h_(h), bce_(bce), grid_(w, h), bottom_(h - 1) {}
 
     void Feed(const std::string& bytes) {
         for (size_t i = 0; i < bytes.size();) {
@@ -158,8 +158,7 @@ private:
         }
     }
     void Rendition(const std::vector<int>& ps) {
-        for (size_t k = 0; k < ps.size(); ++k) {
-            const int p = ps[k];
+        for (const int p : ps) {
             if (p == 0) pen_ = {};
             if (p == 1) pen_.bold = true;
             if (p == 5) pen_.blink = true;
@@ -239,7 +238,8 @@ private:
     int w_, h_;
     bool bce_;
     TerminalGrid grid_;
-    int row_ = 0, col_ = 0, top_ = 0, bottom_;
+    int row_ = 0, col_ = 0, top_ = 0;
+    int bottom_;
     bool wrap_ = false, lineDrawing_ = false;
     TerminalStyle pen_;
 };
@@ -311,9 +311,9 @@ public:
 
 TEST(TerminalWriter, RandomScreensEndUpOnTheTerminalAsGiven) {
     const struct {
-        const char* name;
+        const char* name = "";
         TerminalCapabilities caps;
-        bool colours;
+        bool colours = true;
     } terminals[] = {{"xterm", XtermCaps(), true},
                      {"no bce", NoBackgroundEraseCaps(), true},
                      {"vt100", Vt100Caps(), false}};
@@ -442,7 +442,7 @@ TEST(TerminalWriter, ABandOfRowsMovedByOneIsScrolled) {
     TerminalGrid g = Screenful(80, 25, 0);
     t.Show(g);
     g.At(7, 5) = Text(U'Z', 7, 0);
-    EXPECT_EQ(t.Show(g).find("r"), std::string::npos);
+    EXPECT_EQ(t.Show(g).find('r'), std::string::npos);
 }
 
 TEST(TerminalWriter, TypingAndRubbingOutInAnEntryCostAFewBytes) {

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -79,7 +78,7 @@ struct CursesTerminal::State {
     int lines = 0, cols = 0;
     TerminalLook look;
     bool cursorStyles = false;  // the terminal sets the cursor's style
-    std::optional<TerminalWriter> writer;
+    std::unique_ptr<TerminalWriter> writer;
     std::string starting;  // keypad in application mode, line drawing set up
     std::string keypadOff;
     std::string bell;
@@ -93,7 +92,8 @@ struct CursesTerminal::State {
     bool tooSmall = false;
     Screen latest;  // the screen the program wants shown
     bool haveLatest = false;
-    Screen painted;  // what the terminal has been sent
+    Screen painted;      // what the terminal has been sent
+    TerminalGrid frame;  // and as the terminal's cells
     bool havePainted = false;
     bool restored = false;
 
@@ -130,7 +130,7 @@ void CursesTerminal::State::Open() {
     look.utf8 = utf8;
     if (!utf8 && !caps.smacs.empty()) look.lineDrawing = TerminfoString("acsc");
     cursorStyles = !caps.ss.empty();
-    writer.emplace(caps);
+    writer = std::make_unique<TerminalWriter>(caps);
     // The keypad in application mode: its Enter then differs from Ctrl+J.
     starting = WithoutPadding(TerminfoString("smkx"));
     if (!look.lineDrawing.empty()) starting += WithoutPadding(TerminfoString("enacs"));
@@ -178,8 +178,12 @@ void CursesTerminal::State::Paint() {
     if (havePainted && painted.cells == latest.cells && painted.cursorRow == latest.cursorRow &&
         painted.cursorCol == latest.cursorCol && painted.cursorShape == latest.cursorShape)
         return;
-    WriteAll(STDOUT_FILENO, writer->Frame(ScreenGrid(latest, cols, lines, look),
-                                          ScreenCursor(latest, cols, lines, cursorStyles)));
+    if (havePainted) {
+        UpdateScreenGrid(frame, painted, latest, look);
+    } else {
+        frame = ScreenGrid(latest, cols, lines, look);
+    }
+    WriteAll(STDOUT_FILENO, writer->Frame(frame, ScreenCursor(latest, cols, lines, cursorStyles)));
     if (!cursorStyleUsed && writer->UsedCursorStyle()) {
         cursorStyleUsed = true;
         SetCrashReset(STDOUT_FILENO, crashReset + WithoutPadding(TerminfoString("Se")));

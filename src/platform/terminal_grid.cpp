@@ -55,6 +55,16 @@ TerminalGrid ScreenGrid(const Screen& screen, int width, int height, const Termi
     return grid;
 }
 
+void UpdateScreenGrid(TerminalGrid& grid, const Screen& before, const Screen& after,
+                      const TerminalLook& look) {
+    const int top = ScreenTop(grid.height);
+    const int left = ScreenLeft(grid.width);
+    for (int r = 1; r <= ScreenRows && top + r - 1 < grid.height; ++r)
+        for (int c = 1; c <= ScreenCols && left + c - 1 < grid.width; ++c)
+            if (before.At(r, c) != after.At(r, c))
+                grid.At(top + r - 1, left + c - 1) = TerminalCellOf(after.At(r, c), look);
+}
+
 CursorTarget ScreenCursor(const Screen& screen, int width, int height, bool cursorStyles) {
     CursorTarget cursor;
     cursor.row = ScreenTop(height) + std::clamp(screen.cursorRow, 1, ScreenRows) - 1;

@@ -36,6 +36,9 @@ int ScreenLeft(int width);
 
 // The screen centred in a terminal of at least 80x25.
 TerminalGrid ScreenGrid(const Screen& screen, int width, int height, const TerminalLook& look);
+// Brings a grid made from `before` up to `after`, cell by changed cell.
+void UpdateScreenGrid(TerminalGrid& grid, const Screen& before, const Screen& after,
+                      const TerminalLook& look);
 // Where the screen's cursor stands in that grid, and how it looks, with or
 // without a terminal that sets the cursor's style.
 CursorTarget ScreenCursor(const Screen& screen, int width, int height, bool cursorStyles);

@@ -82,8 +82,19 @@ TerminalWriter::TerminalWriter(const TerminalCapabilities& caps) : caps_(caps) {
         !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos;
 }
 
-std::string TerminalWriter::Expand(const std::string& cap, int a, int b) const {
-    return ExpandTerminfo(cap, a, b);
+const std::string& TerminalWriter::Expand(const std::string& cap, int a, int b) const {
+    // Filling in parameters is the writer's most frequent work: each string
+    // is made once.
+    static const std::string none;
+    if (cap.empty()) return none;
+    const auto key = std::make_tuple(&cap, a, b);
+    auto found = expanded_.find(key);
+    if (found == expanded_.end()) found = expanded_.emplace(key, ExpandTerminfo(cap, a, b)).first;
+    return found->second;
+}
+
+size_t TerminalWriter::IndexOf(int row, int col) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(shown_.width) + static_cast<size_t>(col);
 }
 
 std::string TerminalWriter::Repeat(const std::string& s, int n) const {
@@ -103,10 +114,13 @@ void TerminalWriter::Forget(int width, int height) {
 }
 
 bool TerminalWriter::Same(const TerminalCell& shown, const TerminalCell& want) const {
-    if (shown == want) return true;
+    if (shown.style == want.style)
+        return shown.ch == want.ch && shown.lineDrawing == want.lineDrawing;
     // An erased cell stands for any blank of its background.
-    return shown == Erased(shown.style.bg) && want.ch == U' ' && !want.lineDrawing &&
-           !want.style.reverse && want.style.bg == shown.style.bg;
+    const TerminalStyle& s = shown.style;
+    return shown.ch == U' ' && want.ch == U' ' && !shown.lineDrawing && !want.lineDrawing &&
+           s.fg == DefaultColour && !s.bold && !s.blink && !s.reverse && !want.style.reverse &&
+           want.style.bg == s.bg;
 }
 
 TerminalCell TerminalWriter::Erased() const {
@@ -163,7 +177,7 @@ void TerminalWriter::AppendCell(std::string& out, Pen& pen, const TerminalCell& 
 void TerminalWriter::Put(std::string& out, int row, int col, const TerminalCell& cell) {
     AppendCell(out, pen_, cell);
     shown_.At(row, col) = cell;
-    known_[static_cast<size_t>(row * shown_.width + col)] = true;
+    known_[IndexOf(row, col)] = true;
     if (col + 1 < shown_.width) {
         at_ = {row, col + 1};
     } else {
@@ -189,7 +203,7 @@ std::string TerminalWriter::Motion(int row, int col) const {
     std::vector<Vertical> verticals;
     const int down = row - at_.row;
     if (down == 0) {
-        verticals.push_back({"", at_.col});
+        verticals.push_back({std::string(), at_.col});
     } else if (down > 0) {
         if (!caps_.cud.empty()) verticals.push_back({Expand(caps_.cud, down), at_.col});
         if (!caps_.cud1.empty()) verticals.push_back({Repeat(caps_.cud1, down), at_.col});
@@ -253,7 +267,7 @@ void TerminalWriter::ClearAll(std::string& out, const TerminalGrid& target) {
 bool TerminalWriter::RowsMatch(const TerminalGrid& target, int row, int shownRow) const {
     const int w = shown_.width;
     for (int col = 0; col < w; ++col) {
-        const auto i = static_cast<size_t>(shownRow * w + col);
+        const auto i = IndexOf(shownRow, col);
         if (!known_[i] || !Same(shown_.cells[i], target.At(row, col))) return false;
     }
     return true;
@@ -267,7 +281,7 @@ size_t TerminalWriter::RowCost(const TerminalGrid& target, int row,
     bool inRun = false;
     const int w = shown_.width;
     for (int col = 0; col < w; ++col) {
-        const auto i = static_cast<size_t>(row * w + col);
+        const auto i = IndexOf(row, col);
         const TerminalCell& want = target.At(row, col);
         const bool same = erased ? Same(*erased, want) : known_[i] && Same(shown_.cells[i], want);
         if (!same) {
@@ -392,7 +406,7 @@ bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int 
     for (; end < w; ++end) {
         const TerminalCell& want = target.At(row, end);
         if (want.ch != U' ' || want.lineDrawing || want.style.reverse || want.style.bg != bg) break;
-        const auto i = static_cast<size_t>(row * w + end);
+        const auto i = IndexOf(row, end);
         const bool same = known_[i] && Same(shown_.cells[i], want);
         if (!same && !inRun) ++runs;
         changed += same ? 0 : 1;
@@ -409,15 +423,15 @@ bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int 
     AppendStyle(styleBytes, pen, style);
     // Past a run in the middle of a row the cursor must still move on.
     const size_t moveOn = toEnd ? 0 : 4;
-    if (styleBytes.size() + erase.size() + moveOn >= static_cast<size_t>(changed + 4 * (runs - 1)))
-        return false;
+    const int writing = changed + 4 * (runs - 1);  // about what writing them would cost
+    if (styleBytes.size() + erase.size() + moveOn >= static_cast<size_t>(writing)) return false;
     MoveTo(out, row, col);
     out += styleBytes;
     pen_ = pen;
     out += erase;
     for (int c = col; c < end; ++c) {
         shown_.At(row, c) = Erased();
-        known_[static_cast<size_t>(row * w + c)] = true;
+        known_[IndexOf(row, c)] = true;
     }
     return true;
 }
@@ -426,7 +440,7 @@ void TerminalWriter::DrawRow(std::string& out, const TerminalGrid& target, int r
     const int w = shown_.width;
     const bool lastRow = row == shown_.height - 1;
     for (int col = 0; col < w; ++col) {
-        const auto i = static_cast<size_t>(row * w + col);
+        const auto i = IndexOf(row, col);
         const TerminalCell& want = target.At(row, col);
         if (known_[i] && Same(shown_.cells[i], want)) continue;
         // Writing the last cell of the last row would scroll this terminal.
@@ -439,7 +453,7 @@ void TerminalWriter::DrawRow(std::string& out, const TerminalGrid& target, int r
             Pen pen = pen_;
             bool possible = true;
             for (int c = at_.col; c < col && possible; ++c) {
-                possible = known_[static_cast<size_t>(row * w + c)] && again.size() < move.size();
+                possible = known_[IndexOf(row, c)] && again.size() < move.size();
                 if (possible) AppendCell(again, pen, target.At(row, c));
             }
             if (possible && again.size() < move.size()) {

@@ -7,7 +7,9 @@
 // does no input or output of its own.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tw {
@@ -71,6 +73,8 @@ struct CursorTarget {
 class TerminalWriter {
 public:
     explicit TerminalWriter(const TerminalCapabilities& caps);
+    TerminalWriter(const TerminalWriter&) = delete;
+    TerminalWriter& operator=(const TerminalWriter&) = delete;
 
     // Nothing of what the terminal shows is known any more (a new size, or
     // a shell has used it meanwhile): the next frame clears it first.
@@ -97,8 +101,9 @@ private:
         bool charsetKnown = false;
     };
 
-    std::string Expand(const std::string& cap, int a, int b = 0) const;
+    const std::string& Expand(const std::string& cap, int a, int b = 0) const;
     std::string Repeat(const std::string& s, int n) const;
+    size_t IndexOf(int row, int col) const;
     bool Same(const TerminalCell& shown, const TerminalCell& want) const;
     // A cell as erasing leaves it: now, and with a background of `bg`.
     TerminalCell Erased() const;
@@ -129,6 +134,7 @@ private:
     TerminalCursor look_ = TerminalCursor::Hidden;
     bool lookKnown_ = false;
     bool usedCursorStyle_ = false;
+    mutable std::map<std::tuple<const std::string*, int, int>, std::string> expanded_;
 };
 
 // A terminfo string without its padding marks ("$<5>"): terminals that

@@ -1,5 +1,6 @@
 #include "platform/terminfo.h"
 
+#include <cstdint>
 #include <utility>
 
 // Last, so that its capability macros cannot touch the headers above.
@@ -14,7 +15,8 @@ bool LoadTerminfo(int fd) {
 
 std::string TerminfoString(const char* name) {
     const char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    // (char*)-1 names a capability that is not a string.
+    if (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) return {};
     return s;
 }
 
