@@ -33,7 +33,7 @@ data file. DOS drive letters are mapped onto host directories.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries (ncursesw, ALSA, the C++ runtime) are read from the
+# The runtime libraries (libtinfo, ALSA, the C++ runtime) are read from the
 # binary by dpkg-shlibdeps, so the versions fit the machine that built it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
