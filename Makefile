@@ -3,12 +3,20 @@
 BUILD ?= build
 DEMO_DRIVE := $(BUILD)/demo-drive-c
 
-.PHONY: all deps configure build run test bench fuzz install package screenshots clean
+.PHONY: all deps test-deps configure build run test bench fuzz install package screenshots \
+        clean
 
 all: build
 
+# Building needs only tools/build-packages.txt. The test tools
+# (tools/test-packages.txt) come in for make test, make fuzz and make bench;
+# the build is configured again then, so that it finds them.
 deps:
-	@bash tools/ensure-deps.sh
+	@bash tools/ensure-deps.sh build
+
+test-deps:
+	@bash tools/ensure-deps.sh build test
+	cmake -S . -B $(BUILD) -G Ninja
 
 $(BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) -G Ninja
@@ -26,14 +34,14 @@ run: build $(DEMO_DRIVE)
 	./$(BUILD)/tunewright --drive C=$(DEMO_DRIVE)
 
 # Benchmarks (bench/): they print figures and are not part of the tests.
-bench: build
+bench: test-deps
 	cmake --build $(BUILD) --target bench
 
 # The unit tests run a second time built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 SAN_BUILD := $(BUILD)/sanitize
 
-$(SAN_BUILD)/build.ninja: CMakeLists.txt | deps
+$(SAN_BUILD)/build.ninja: CMakeLists.txt | test-deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DTW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 # The fuzz targets (fuzz/*_fuzz.cpp), built with clang and libFuzzer. make test
@@ -41,10 +49,11 @@ $(SAN_BUILD)/build.ninja: CMakeLists.txt | deps
 # make fuzz runs each for 60 s.
 FUZZ_BUILD := $(BUILD)/fuzz
 
-$(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | deps
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | test-deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTW_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 -DBUILD_TESTING=OFF
 
-test: build $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+test: test-deps $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	cmake --build $(SAN_BUILD) --target unit_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
