@@ -3,8 +3,8 @@
 BUILD ?= build
 DEMO_DRIVE := $(BUILD)/demo-drive-c
 
-.PHONY: all deps test-deps configure build run test bench fuzz install package screenshots \
-        clean
+.PHONY: all deps test-deps configure build run test bench fuzz install uninstall package \
+        lint-package screenshots clean
 
 all: build
 
@@ -66,14 +66,29 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	bash fuzz/run.sh $(FUZZ_BUILD) 60
 
 # `make install PREFIX=/usr` installs elsewhere; DESTDIR is honoured too.
+# The binary is installed stripped. Each install adds the files it wrote to
+# $(INSTALLED), and `make uninstall` removes them: CMake's own
+# install_manifest.txt is written again by every install of the build,
+# make package's and the tests' included.
 PREFIX ?= /usr/local
+INSTALLED ?= $(BUILD)/installed-files.txt
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >> $(INSTALLED)
+	sort -u -o $(INSTALLED) $(INSTALLED)
 
-# The Debian package $(BUILD)/tunewright_<version>_<arch>.deb.
+uninstall:
+	bash tools/uninstall.sh $(INSTALLED)
+
+# The Debian package $(BUILD)/tunewright_<version>_<arch>.deb, and lintian's
+# verdict on it (not part of make test).
 package: build
 	cmake --build $(BUILD) --target package
+
+lint-package: package
+	@bash tools/ensure-deps.sh lint
+	lintian -I --pedantic --fail-on error,warning $$(ls -t $(BUILD)/tunewright_*.deb | head -n 1)
 
 # Pictures of the real program for the README (needs Chromium; not a test).
 screenshots: build
