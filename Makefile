@@ -90,8 +90,10 @@ lint-package: package
 	@bash tools/ensure-deps.sh lint
 	lintian -I --pedantic --fail-on error,warning $$(ls -t $(BUILD)/tunewright_*.deb | head -n 1)
 
-# Pictures of the real program for the README (needs Chromium; not a test).
-screenshots: build
+# Pictures of the real program for the README (not a test). The script runs
+# the program in tmux from Python and brings Chromium and its font itself.
+screenshots: test-deps
+	cmake --build $(BUILD)
 	python3 tools/screenshots/make_screenshots.py $(BUILD)/tunewright docs/screenshots
 
 clean:
