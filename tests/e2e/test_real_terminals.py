@@ -175,10 +175,13 @@ class RealTerminals(unittest.TestCase):
                                                    None in (a[1:] + b[1:])):
                                     bad.append((r, c, a, b))
                     self.assertEqual(bad[:5], [], f"screen {n + 1}:\n{got.dump()}")
-                    if term not in CURSOR_ALWAYS_SHOWN:
+                    # After the end the pane's process is gone and tmux, not
+                    # the program, decides whether its cursor shows.
+                    ended = n == len(want) - 1
+                    if term not in CURSOR_ALWAYS_SHOWN and not ended:
                         self.assertEqual(got.cursor_visible, base.cursor_visible,
-                                         f"screen {n + 1}:\n{got.dump()}\n{base.dump()}")
-                    if base.cursor_visible:
+                                         f"screen {n + 1}:\n{got.dump()}")
+                    if base.cursor_visible or ended:
                         self.assertEqual(got.cursor, base.cursor, f"screen {n + 1}")
 
 
