@@ -16,6 +16,10 @@ char32_t Cp437Picture(unsigned char byte);
 // become the byte 128-255 whose picture they are; -1 when there is none.
 int Cp437FromUnicode(char32_t c);
 
+// Appends the UTF-8 bytes of `c`, a character below U+10000 (as every
+// picture is).
+void AppendUtf8(char32_t c, std::string& out);
+
 // UTF-8 text as code page 437 bytes; characters without a byte and
 // malformed sequences are dropped.
 std::string Cp437FromUtf8(std::string_view text);

@@ -32,14 +32,7 @@ std::string HostName(const std::string& dosName) {
             host += c;
             continue;
         }
-        const char32_t u = Cp437Picture(b);  // below U+10000 for every byte
-        if (u < 0x800) {
-            host += static_cast<char>(0xC0 | (u >> 6));
-        } else {
-            host += static_cast<char>(0xE0 | (u >> 12));
-            host += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        }
-        host += static_cast<char>(0x80 | (u & 0x3F));
+        AppendUtf8(Cp437Picture(b), host);
     }
     return host;
 }

@@ -4,25 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/cp437.h"
 #include "platform/terminfo.h"
 
 namespace tw {
 namespace {
 
 constexpr int MaxScroll = 3;  // the furthest shift of rows looked for
-
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // Whether `s` is one select-graphic-rendition sequence with parameters,
 // ESC [ digits and semicolons m, so that two of them can be sent as one.
