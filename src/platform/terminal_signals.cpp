@@ -12,12 +12,14 @@
 namespace tw {
 namespace {
 
-constexpr int HeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
-// Signals that end the program at once, with no chance to save: the
-// terminal is restored and the signal raised again. SIGQUIT and the rest
-// can only come from outside, since the keyboard is raw.
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,
-                                SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ};
+// Every signal whose default ends the program and that comes from outside
+// (SIGQUIT too: the keyboard is raw), so that each one lets the program
+// keep its unsaved changes; and window size changes.
+constexpr int HeldSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPWR,  SIGWINCH};
+// Signals of the program's own faults, which end it at once with no chance
+// to save: the terminal is restored and the signal raised again.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resized = 0;
