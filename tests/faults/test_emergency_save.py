@@ -26,6 +26,7 @@ class EmergencySaveTest(unittest.TestCase):
     def edited(self, **kw):
         """The list of ONDIX/jukebox.dat (lower case on the host), song 1 deleted."""
         run = Run(self, name="jukebox.dat", **kw)
+        run.session.expect_save_files()
         run.open_list()
         run.delete_first_song()
         return run
@@ -104,6 +105,7 @@ class EmergencySaveTest(unittest.TestCase):
     @unittest.skipIf(NOBODY is None, "no unprivileged user to run the program as")
     def test_a_directory_that_cannot_be_written_sends_the_changes_home(self):
         run = Run(self, name="jukebox.dat", as_nobody=True)
+        run.session.expect_save_files()
         os.chmod(run.ondix, 0o555)
         run.open_list()
         run.delete_first_song()
