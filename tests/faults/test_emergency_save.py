@@ -39,7 +39,10 @@ class EmergencySaveTest(unittest.TestCase):
         self.assertEqual(run.error_output(), report(run.data, saved))
 
     def test_a_signal_writes_the_changes_beside_the_data_file(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        # Every signal from outside whose default would end the program.
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1,
+                    signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGXCPU,
+                    signal.SIGXFSZ, signal.SIGPWR):
             with self.subTest(sig.name):
                 run = self.edited()
                 os.kill(run.session.pid(), sig)
@@ -58,6 +61,31 @@ class EmergencySaveTest(unittest.TestCase):
         self.assertEqual(run.session.wait_exit(), 128 + signal.SIGTERM)
         self.assert_saved_to(run, run.data + ".save.1")
         self.assertEqual(run.read(run.data + ".save"), b"an older emergency save")
+
+    def test_a_signal_during_a_long_load_is_acted_on(self):
+        # A 16 GiB file of zeros is one long item that takes many seconds to
+        # read; the edited table of the load before it is kept.
+        run = self.edited()
+        big = os.path.join(run.ondix, "BIG.DAT")
+        with open(big, "wb") as f:
+            f.truncate(16 << 30)
+        s = run.session
+        s.send("r")
+        s.wait_for_text("Edit Menu")
+        s.send("d")
+        s.wait_for_text("Type new filename:?")
+        s.send("big.dat\r")
+        s.wait_for_text("BIG.DAT")
+        s.send("a")
+        pid = s.pid()
+        deadline = time.monotonic() + 5
+        while not any(os.path.realpath(f"/proc/{pid}/fd/{fd}") == os.path.realpath(big)
+                      for fd in _fds(pid)):
+            self.assertLess(time.monotonic(), deadline, "the load did not start")
+            time.sleep(0.01)
+        os.kill(pid, signal.SIGTERM)
+        self.assertEqual(s.wait_exit(timeout=5), 128 + signal.SIGTERM)
+        self.assert_saved_to(run, run.data + ".save")
 
     def test_break_in_a_line_entry_saves_and_ends_with_status_0(self):
         run = self.edited()
@@ -125,6 +153,13 @@ class EmergencySaveTest(unittest.TestCase):
         self.assertEqual(run.read(), OLD_BYTES)
         self.assertEqual(run.others(), [])
         self.assertEqual(os.listdir(run.home), [])
+
+
+def _fds(pid):
+    try:
+        return os.listdir(f"/proc/{pid}/fd")
+    except OSError:
+        return []
 
 
 def _is_zombie(pid):
