@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/disk_fingerprint.h"
 #include "editor/song_list.h"
 #include "support/scratch_drive.h"
 #include "support/screen_snapshots.h"
@@ -184,16 +185,49 @@ TEST(SongListScreen, EmptyAndShortTables) {
     EXPECT_EQ(twelve.Tones(), 4);
 }
 
+std::string FileOf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
 TEST(SongListScreen, SaveWritesTheTableAndLeavesThePage) {
     ListRun l(Numbered(30));
     l.run.DataPath = "C:\\";
     l.run.DataFileName = "SONGS.DAT";
+    l.drive.Put("SONGS.DAT", "old\r\n");
+    l.run.onDisk = FingerprintOf("old\r\n");
     l.Keys({PgDn}).Shot().Keys({"s"}).Shot().Keys({"R"}).Run();
-    std::string expected;
-    for (const std::string& line : Numbered(30)) expected += line + "\r\n";
-    EXPECT_EQ(l.drive.Read("SONGS.DAT"), expected);
+    EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(Numbered(30)));
     EXPECT_EQ(l.Shot(1).screen.cells, l.Shot(0).screen.cells);
     EXPECT_EQ(l.Tones(), 0);
+}
+
+// Another program's change is asked about before the songs past the 88th,
+// each N keeps the list, and a save asks neither again.
+TEST(SongListScreen, SaveAsksAboutAChangedFileThenAboutTheSongsPastThe88th) {
+    ListRun l(Numbered(88));
+    l.run.DataPath = "C:\\";
+    l.run.DataFileName = "SONGS.DAT";
+    const std::string loaded = FileOf(Numbered(90));
+    l.run.onDisk = FingerprintOf(loaded);
+    l.run.dropsSongs = true;
+    l.drive.Put("SONGS.DAT", loaded + "ANOTHER\r\n");
+    l.Keys({"s"}).Shot().Keys({"x", "n"}).Shot();     // another key: a tone, then N
+    l.Keys({"s", "y"}).Shot().Keys({"\x1b"}).Shot();  // Esc as N
+    l.Keys({"S", "Y", "Y"}).Shot().Keys({"s", "R"}).Run();
+    const std::string changed = "File changed on disk. Replace it (Y/N)?";
+    const std::string dropped = "Only 88 songs will be saved. Save (Y/N)?";
+    EXPECT_TRUE(ShowsAt(l.Shot(0), 21, 15, changed));
+    EXPECT_EQ(l.Shot(0).screen.At(21, 15).attr, MakeAttribute(11, 0));
+    EXPECT_TRUE(ShowsAt(l.Shot(2), 21, 15, dropped));
+    EXPECT_EQ(l.Shot(3).screen.cells, l.Shot(1).screen.cells);
+    EXPECT_EQ(l.Tones(), 1);
+    EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(Numbered(88)));
+    EXPECT_FALSE(l.run.dropsSongs);
+    EXPECT_EQ(l.run.onDisk, FingerprintOf(FileOf(Numbered(88))));
+    // The last S asked nothing: its key script would have run out.
+    EXPECT_EQ(l.Lines(), Numbered(88));
 }
 
 TEST(SongListScreen, AFailedSaveIsShownAndTheListComesBack) {

@@ -152,7 +152,10 @@ TEST(EditSong, ANewFileNameKeepsTheWholeTitle) {
 TEST(EditSong, ANewTitleIsStoredWholeAfterTheFileNameField) {
     const std::string title40(40, 't');
     EXPECT_EQ(WithTitle("SONG1   \x20\x20\x20\x20\x20Old", title40), "SONG1        " + title40);
-    EXPECT_EQ(WithTitle("AB", "x"), "AB     x");  // the line had no full name field
+    // A line without a full name field gets one of blanks, so the title
+    // stays out of it.
+    EXPECT_EQ(WithTitle("AB", "x"), "AB           x");
+    EXPECT_EQ(WithTitle("", "New Title"), "             New Title");
     // B: a new name, then a new title.
     EXPECT_EQ(WithTitle(WithFileName("OLD          Old", "NEW     "), "Fresh"),
               "NEW          Fresh");

@@ -186,4 +186,8 @@ int ToInteger(Console& con, float value) {
     throw ProgramExit{why, 0, 0};
 }
 
+void CheckForStop(Console& con) {
+    if (con.terminal) con.terminal->CheckForStop();
+}
+
 }  // namespace tw

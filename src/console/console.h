@@ -77,4 +77,8 @@ int ToInteger(Console& con, float value);
 // Makes the real terminal show the model now.
 void ShowScreen(Console& con);
 
+// Ends the program when it has been told to end from outside, as a wait for
+// a key would; long work calls this now and then.
+void CheckForStop(Console& con);
+
 }  // namespace tw

@@ -32,6 +32,9 @@ public:
     virtual bool WaitForKey(Seconds deadline) = 0;
     // Throws away every key typed so far.
     virtual void DiscardKeys() = 0;
+    // Ends the program (throws ProgramExit) when it has been told to end
+    // from outside; for long work that waits for no key.
+    virtual void CheckForStop() {}
     // Both keyboard input and screen output are the terminal (not redirected).
     virtual bool Interactive() = 0;
     // Keyboard input is a terminal. When it is not, line entry reads whole

@@ -28,6 +28,10 @@ std::string DataFileFullName(const std::string& directory, const std::string& fi
     return directory + "\\" + fileName;
 }
 
+bool FileCanHoldSong(std::string_view song) {
+    return song.find('"') == std::string_view::npos || song.find(',') == std::string_view::npos;
+}
+
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table) {
     ByteSource in(bytes);
     return ReadSongTable(in, table);
@@ -49,7 +53,7 @@ std::string FormatDataFile(const SongTable& table) {
 }
 
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
-                         const std::string& DataFileName) {
+                         const std::string& DataFileName, const ReadCheck& check) {
     const Result<ResolvedPath> file =
         ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
     if (!file.Ok()) return file.Error();
@@ -67,12 +71,24 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
     }
     // Read into a table of its own, so that a failure leaves the one shown.
     SongTable loaded;
-    ByteSource in(fd);
-    LoadResult result = ReadSongTable(in, loaded);
+    ByteHash hash;
+    ByteSource in(fd, [&](std::string_view chunk) {
+        hash.Add(chunk);
+        if (check) check();
+    });
+    LoadResult result = [&] {
+        try {
+            return ReadSongTable(in, loaded);
+        } catch (...) {  // the check ends the program
+            close(fd);
+            throw;
+        }
+    }();
     close(fd);
     if (!result.Ok()) return result;
     table = std::move(loaded);
     result.Value().hostPath = hostPath;
+    result.Value().onDisk = {hash.Value(), hash.Length(), static_cast<std::uint64_t>(st.st_size)};
     return result;
 }
 
@@ -87,9 +103,13 @@ Result<void> ReplaceDataFile(const DriveMap& drives, const std::string& director
 
 }  // namespace
 
-Result<void> SaveSongTable(const SongTable& table, const DriveMap& drives,
-                           const std::string& DataPath, const std::string& DataFileName) {
-    return ReplaceDataFile(drives, DataPath, DataFileName, FormatDataFile(table));
+Result<DiskFingerprint> SaveSongTable(const SongTable& table, const DriveMap& drives,
+                                      const std::string& DataPath,
+                                      const std::string& DataFileName) {
+    const std::string bytes = FormatDataFile(table);
+    const Result<void> saved = ReplaceDataFile(drives, DataPath, DataFileName, bytes);
+    if (!saved.Ok()) return saved.Error();
+    return FingerprintOf(bytes);
 }
 
 Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
@@ -105,6 +125,16 @@ bool DataFileExists(const DriveMap& drives, const std::string& directory,
     struct stat st {};
     return file.Ok() && file.Value().exists && stat(file.Value().hostPath.c_str(), &st) == 0 &&
            S_ISREG(st.st_mode);
+}
+
+DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
+                        const std::string& DataFileName, const DiskFingerprint& fingerprint,
+                        const ReadCheck& check) {
+    const Result<ResolvedPath> file =
+        ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
+    if (!file.Ok()) return DiskState::AsLastSeen;
+    if (!file.Value().exists) return DiskState::Gone;
+    return CompareWithDisk(file.Value().hostPath, fingerprint, check);
 }
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "datafile/disk_fingerprint.h"
 #include "datafile/drives.h"
 #include "datafile/result.h"
 #include "datafile/song_table.h"
@@ -12,8 +13,9 @@
 namespace tw {
 
 struct LoadedTable {
-    bool truncated = false;  // the file held more than 88 items
-    std::string hostPath;    // the file as found on the host (when read from one)
+    bool truncated = false;       // the file held more than 88 items
+    std::string hostPath;         // the file as found on the host (when read from one)
+    DiskFingerprint onDisk = {};  // what the file held (when read from one)
 };
 using LoadResult = Result<LoadedTable>;
 
@@ -27,20 +29,31 @@ using LoadResult = Result<LoadedTable>;
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table);
 // The bytes a save writes for the table.
 [[nodiscard]] std::string FormatDataFile(const SongTable& table);
+// False for a song that no line of the file can hold so that it loads back
+// as that one song: one holding both a double quote, which cannot be quoted,
+// and a comma, which splits it when it is not.
+[[nodiscard]] bool FileCanHoldSong(std::string_view song);
 
 // Reads the named file into `table`; on failure the table is left as it was.
-// The file is read a chunk at a time and no further than the 89th item.
+// The file is read a chunk at a time and no further than the 89th item;
+// `check` runs after each chunk.
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
-                         const std::string& DataFileName);
-// Save and create replace the file's content through a temporary file, so
-// a failure leaves the old file exactly as it was (see safe_write.h).
-Result<void> SaveSongTable(const SongTable& table, const DriveMap& drives,
-                           const std::string& DataPath, const std::string& DataFileName);
+                         const std::string& DataFileName, const ReadCheck& check = {});
+// Save and create replace the file's content so that a failure leaves the
+// old file exactly as it was (see safe_write.h). A save gives the
+// fingerprint of what the file now holds.
+Result<DiskFingerprint> SaveSongTable(const SongTable& table, const DriveMap& drives,
+                                      const std::string& DataPath, const std::string& DataFileName);
 Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
                               const std::string& fileName);
 // True when the name leads to a file whose content a write would replace
 // (create asks before that).
 [[nodiscard]] bool DataFileExists(const DriveMap& drives, const std::string& directory,
                                   const std::string& fileName);
+// Whether the named file still holds what `fingerprint` recorded. A name
+// that no longer resolves counts as AsLastSeen: the save then reports why.
+[[nodiscard]] DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
+                                      const std::string& DataFileName,
+                                      const DiskFingerprint& fingerprint, const ReadCheck& check);
 
 }  // namespace tw

@@ -23,19 +23,21 @@ void ShowFileMessage(Console& con, const std::string& message) {
     WaitKey(con);
 }
 
-bool AskReplaceFile(Console& con) {
-    bool replace = false;
-    RunMenu(con, [&] { DrawMessageFrame(con, 11, "File exists. Replace it (Y/N)?"); },
+bool AskYesNo(Console& con, const std::string& question) {
+    bool yes = false;
+    RunMenu(con, [&] { DrawMessageFrame(con, 11, question); },
             {
                 {"Y",
                  [&] {
-                     replace = true;
+                     yes = true;
                      return AfterChoice::Leave;
                  }},
                 {"N", [] { return AfterChoice::Leave; }},
                 {"\x1b", [] { return AfterChoice::Leave; }},  // Esc
             });
-    return replace;
+    return yes;
 }
+
+bool AskReplaceFile(Console& con) { return AskYesNo(con, "File exists. Replace it (Y/N)?"); }
 
 }  // namespace tw

@@ -12,8 +12,10 @@ namespace tw {
 // ErrorTone; returns after a key.
 void ShowFileMessage(Console& con, const std::string& message);
 
-// "File exists. Replace it (Y/N)?" in the same place in 11 on 0; true for
-// Y, false for N or Esc; other keys get ErrorTone.
+// A yes/no question in the same place in 11 on 0; true for Y, false for N
+// or Esc; other keys get ErrorTone.
+bool AskYesNo(Console& con, const std::string& question);
+// "File exists. Replace it (Y/N)?"
 bool AskReplaceFile(Console& con);
 
 }  // namespace tw

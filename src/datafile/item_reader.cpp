@@ -81,6 +81,7 @@ bool ByteSource::Refill() {
     }
     data_ = std::string_view(chunk_.data(), static_cast<size_t>(n));
     pos_ = 0;
+    if (eachChunk_) eachChunk_(data_);
     return true;
 }
 

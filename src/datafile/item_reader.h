@@ -2,8 +2,10 @@
 // ends, one item per table slot.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafile/data_file.h"
@@ -17,7 +19,9 @@ namespace tw {
 class ByteSource {
 public:
     explicit ByteSource(std::string_view bytes) : data_(bytes) {}
-    explicit ByteSource(int fd) : fd_(fd) {}
+    // `eachChunk` sees every chunk as it is read from the file.
+    explicit ByteSource(int fd, std::function<void(std::string_view)> eachChunk = {})
+        : fd_(fd), eachChunk_(std::move(eachChunk)) {}
 
     // The next byte, or -1 when no byte is left (or reading failed).
     int Peek() {
@@ -36,6 +40,7 @@ private:
     int fd_ = -1;
     int readError_ = 0;
     std::vector<char> chunk_;
+    std::function<void(std::string_view)> eachChunk_;
 };
 
 // The end test made before each item: no byte left, or the next is 26.

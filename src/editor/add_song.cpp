@@ -1,6 +1,7 @@
 #include "editor/add_song.h"
 
 #include "console/frames.h"
+#include "datafile/data_file.h"
 #include "editor/operation_prompts.h"
 #include "editor/song_table_operations.h"
 
@@ -15,13 +16,23 @@ void ShowRefusal(Console& con) {
     Pause(con, 1);
 }
 
-// Opens the gap at `line` and fills it; `n` is the number as typed.
+// Opens the gap at `line` and fills it; `n` is the number as typed. An
+// entry that would make a line the file cannot hold is asked again.
 void AddAt(Console& con, EditingRun& run, int line, float n) {
     OpenGap(run.table, line);
-    const std::string name = NormalizeSongFileName(OrPlaceholder(AskSongFileName(con, n)));
+    auto nameOf = [](const std::string& entry) {
+        return NormalizeSongFileName(OrPlaceholder(entry));
+    };
+    const std::string name = nameOf(AskUntilTaken(
+        con, [&] { return AskSongFileName(con, n); },
+        [&](const std::string& entry) { return FileCanHoldSong(nameOf(entry)); }));
     run.ListFileNames[line] = name;
-    const std::string title = OrPlaceholder(AskSongTitle(con, n));
-    run.table.slot[line] = name + "     " + title;
+    auto lineOf = [&](const std::string& entry) { return name + "     " + OrPlaceholder(entry); };
+    const std::string typedTitle = AskUntilTaken(
+        con, [&] { return AskSongTitle(con, n); },
+        [&](const std::string& entry) { return FileCanHoldSong(lineOf(entry)); });
+    const std::string title = OrPlaceholder(typedTitle);
+    run.table.slot[line] = lineOf(typedTitle);
     run.ListTitles[line] = " " + title;
 }
 

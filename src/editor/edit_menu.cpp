@@ -49,13 +49,16 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
 // Loads the chosen file and runs the song list on it. A failed load keeps
 // the table as it was, so nothing is lost over a mistyped name.
 void AcceptDataFile(Console& con, EditingRun& run) {
-    const LoadResult result = LoadSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
+    const LoadResult result = LoadSongTable(run.table, *run.drives, run.DataPath, run.DataFileName,
+                                            [&con] { CheckForStop(con); });
     if (!result.Ok()) {
         ShowFileMessage(con, ErrorMessage(result.Error()));
         return;
     }
     run.hostPath = result.Value().hostPath;
     run.savedHash = ContentHash(run.table);
+    run.onDisk = result.Value().onDisk;
+    run.dropsSongs = result.Value().truncated;
     if (result.Value().truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
     ClearScreen(con);

@@ -1,10 +1,13 @@
 #include "editor/edit_song.h"
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "console/frames.h"
 #include "console/line_entry.h"
 #include "console/menu.h"
+#include "datafile/data_file.h"
 #include "editor/list_geometry.h"
 #include "editor/operation_prompts.h"
 #include "editor/song_table_operations.h"
@@ -13,6 +16,8 @@ namespace tw {
 namespace {
 
 constexpr Box SongNumberFrame{20, 15, 60, 2, 12, 0};
+// What the sub-menu covers: rows 20-22, columns 8-77.
+constexpr Area SubMenuArea{20, 8, 22, 77};
 
 float AskSongNumber(Console& con) {
     DrawBox(con, SongNumberFrame);
@@ -32,6 +37,12 @@ float AskSongNumber(Console& con) {
     return InputNumber(con, "", false);
 }
 
+// As much of `text` as fits on the cursor's row: a long title would wrap
+// over the rows below, or scroll the screen.
+void PrintOnRow(Console& con, std::string_view text) {
+    PrintText(con, text.substr(0, static_cast<size_t>(ScreenCols + 1 - con.col)));
+}
+
 void DrawSubMenu(Console& con, const EditingRun& run, int line) {
     SetColor(con, 7, 1);  // "Change " in grey on blue
     Locate(con, 20, 8);
@@ -49,29 +60,53 @@ void DrawSubMenu(Console& con, const EditingRun& run, int line) {
     SetColor(con, 14);
     PrintText(con, "Current Filename: ");
     SetColor(con, 11);
-    PrintText(con, run.ListFileNames[line]);
+    PrintOnRow(con, run.ListFileNames[line]);
     Locate(con, 21, 25);
     SetColor(con, 14);
     PrintText(con, "Current Title:");
     SetColor(con, 11);
-    PrintText(con, run.ListTitles[line]);
+    PrintOnRow(con, run.ListTitles[line]);
     Locate(con, 22, 25);
     HotkeyItem(con, "", "R", "eturn to menu" + std::string(39, ' '));
 }
 
+// Each step refuses an entry that would make a line the file cannot hold.
 void ChangeFileName(Console& con, EditingRun& run, int line, float n) {
-    const std::string typed = AskSongFileName(con, n);
+    std::string& song = run.table.slot[line];
+    const std::string typed = AskUntilTaken(
+        con, [&] { return AskSongFileName(con, n); },
+        [&](const std::string& entry) {
+            return entry.empty() ||
+                   FileCanHoldSong(WithFileName(song, NormalizeSongFileName(entry)));
+        });
     if (typed.empty()) return;
     const std::string name = NormalizeSongFileName(typed);
     run.ListFileNames[line] = name;
-    run.table.slot[line] = WithFileName(run.table.slot[line], name);
+    song = WithFileName(song, name);
 }
 
 void ChangeTitle(Console& con, EditingRun& run, int line, float n) {
-    const std::string typed = AskSongTitle(con, n);
+    std::string& song = run.table.slot[line];
+    const std::string typed = AskUntilTaken(
+        con, [&] { return AskSongTitle(con, n); },
+        [&](const std::string& entry) {
+            return entry.empty() || FileCanHoldSong(WithTitle(song, entry));
+        });
     if (typed.empty()) return;
-    run.table.slot[line] = WithTitle(run.table.slot[line], typed);
+    song = WithTitle(song, typed);
     run.ListTitles[line] = " " + typed;
+}
+
+// Runs the entry steps of a sub-menu key. A long entry may run past the
+// sub-menu's rows, and may even scroll the screen: whatever it left outside
+// them is put back as it was, and the sub-menu draws over the rest.
+AfterChoice EntrySteps(Console& con, const std::function<void()>& steps) {
+    const Screen before = con.screen;
+    steps();
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int col = 1; col <= ScreenCols; ++col)
+            if (!SubMenuArea.Covers(row, col)) con.screen.At(row, col) = before.At(row, col);
+    return AfterChoice::DrawAgain;
 }
 
 }  // namespace
@@ -93,21 +128,14 @@ ListRedraw EditSong(Console& con, EditingRun& run) {
     run.ListTitles[line] = ListTitleOf(run.table.slot[line]);
     RunMenu(con, [&] { DrawSubMenu(con, run, line); },
             {
-                {"F",
-                 [&] {
-                     ChangeFileName(con, run, line, n);
-                     return AfterChoice::DrawAgain;
-                 }},
-                {"T",
-                 [&] {
-                     ChangeTitle(con, run, line, n);
-                     return AfterChoice::DrawAgain;
-                 }},
+                {"F", [&] { return EntrySteps(con, [&] { ChangeFileName(con, run, line, n); }); }},
+                {"T", [&] { return EntrySteps(con, [&] { ChangeTitle(con, run, line, n); }); }},
                 {"B",
                  [&] {
-                     ChangeFileName(con, run, line, n);
-                     ChangeTitle(con, run, line, n);
-                     return AfterChoice::DrawAgain;
+                     return EntrySteps(con, [&] {
+                         ChangeFileName(con, run, line, n);
+                         ChangeTitle(con, run, line, n);
+                     });
                  }},
                 {"R", [] { return AfterChoice::Leave; }},
             });

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "datafile/disk_fingerprint.h"
 #include "datafile/drives.h"
 #include "datafile/file_name_rules.h"
 #include "datafile/song_table.h"
@@ -22,6 +23,11 @@ struct EditingRun {
     // load) and the ContentHash of the table as last loaded or saved.
     std::string hostPath;
     std::size_t savedHash = 0;
+    // What the data file held when it was last loaded or saved, and whether
+    // the table holds fewer songs than the file it was loaded from (until a
+    // save has written it so).
+    DiskFingerprint onDisk;
+    bool dropsSongs = false;
     float TopLine = 1;
     std::array<std::string, MaxSongs + 2> ListFileNames{};
     std::array<std::string, MaxSongs + 2> ListTitles{};

@@ -37,4 +37,13 @@ std::string AskSongTitle(Console& con, float number) {
     return AskSongText(con, "Please type the new title for song number", number);
 }
 
+std::string AskUntilTaken(Console& con, const std::function<std::string()>& ask,
+                          const std::function<bool(const std::string&)>& takes) {
+    for (;;) {
+        std::string entry = ask();
+        if (takes(entry)) return entry;
+        ErrorTone(con);
+    }
+}
+
 }  // namespace tw

@@ -2,6 +2,7 @@
 // red frame, and a song's new file name or title asked in the magenta one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,10 @@ float AskLineNumber(Console& con, std::string_view prompt);
 // bright white. Edit and Add ask the same two.
 std::string AskSongFileName(Console& con, float number);
 std::string AskSongTitle(Console& con, float number);
+
+// Asks with `ask` until `takes` accepts the entry, with ErrorTone before
+// each new asking; gives the accepted entry.
+std::string AskUntilTaken(Console& con, const std::function<std::string()>& ask,
+                          const std::function<bool(const std::string&)>& takes);
 
 }  // namespace tw

@@ -103,12 +103,33 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
     return repaint.level;
 }
 
+// Whether the data file holds other bytes than it did when it was last
+// loaded or saved, other than the ones this save would write (a save whose
+// rename was made but then failed put them there).
+bool ChangedOnDisk(Console& con, const EditingRun& run) {
+    const ReadCheck check = [&con] { CheckForStop(con); };
+    auto holds = [&](const DiskFingerprint& bytes) {
+        return DataFileState(*run.drives, run.DataPath, run.DataFileName, bytes, check) ==
+               DiskState::AsLastSeen;
+    };
+    return !holds(run.onDisk) && !holds(FingerprintOf(FormatDataFile(run.table)));
+}
+
 // S: writes the table; a failure is shown, and the list stays as it was.
+// Before it, the user is asked when the file on disk is no longer what was
+// loaded or last saved (another program wrote it), and when songs past the
+// 88th of the loaded file would go; N keeps the list as it is.
 ListRedraw Save(Console& con, EditingRun& run) {
-    const Result<void> saved =
+    if (ChangedOnDisk(con, run) && !AskYesNo(con, "File changed on disk. Replace it (Y/N)?"))
+        return ListRedraw::Legend;
+    if (run.dropsSongs && !AskYesNo(con, "Only 88 songs will be saved. Save (Y/N)?"))
+        return ListRedraw::Legend;
+    const Result<DiskFingerprint> saved =
         SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
     if (saved.Ok()) {
         run.savedHash = ContentHash(run.table);
+        run.onDisk = saved.Value();
+        run.dropsSongs = false;
         return ListRedraw::Legend;
     }
     ShowFileMessage(con, ErrorMessage(saved.Error()));

@@ -35,7 +35,9 @@ std::string WithFileName(const std::string& line, const std::string& name) {
 }
 
 std::string WithTitle(const std::string& line, const std::string& title) {
-    return line.substr(0, 8) + "     " + title;
+    std::string name = line.substr(0, 8);
+    name.resize(8, ' ');  // a shorter line still keeps the title out of the name's field
+    return name + "     " + title;
 }
 
 std::string OrPlaceholder(const std::string& typed) { return typed.empty() ? "*NUL*" : typed; }

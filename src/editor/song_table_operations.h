@@ -25,7 +25,8 @@ std::string NormalizeSongFileName(const std::string& typed);
 // The line with a new file name (8 characters), four blanks and the old line
 // from its 13th character on, so the title stays whole and in place.
 std::string WithFileName(const std::string& line, const std::string& name);
-// The line with the old first 8 characters, five blanks and a new title.
+// The line with the old first 8 characters (padded with blanks to 8), five
+// blanks and a new title.
 std::string WithTitle(const std::string& line, const std::string& title);
 // What an empty entry of a new song stands for.
 std::string OrPlaceholder(const std::string& typed);

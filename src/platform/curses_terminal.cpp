@@ -374,6 +374,12 @@ void CursesTerminal::DiscardKeys() {
     s.decoder.Clear();
 }
 
+// The held signals get their moment, without waiting, as in a wait for a key.
+void CursesTerminal::CheckForStop() {
+    WaitForEvents(nullptr, 0, 0);
+    s_->HandleEvents();
+}
+
 bool CursesTerminal::Interactive() { return s_->inputTty && s_->outputTty; }
 
 bool CursesTerminal::InputIsTerminal() { return s_->inputTty; }

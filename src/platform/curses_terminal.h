@@ -31,6 +31,7 @@ public:
     std::string PollKey() override;
     bool WaitForKey(Seconds deadline) override;
     void DiscardKeys() override;
+    void CheckForStop() override;
     bool Interactive() override;
     bool InputIsTerminal() override;
     bool ReadLine(std::string& line) override;

@@ -12,14 +12,16 @@
 namespace tw {
 namespace {
 
-// A stop from outside (SIGTSTP) and the continue after any stop are held
-// too: the terminal is given back and taken again between two keys.
-constexpr int HeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
-// Signals that end the program at once, with no chance to save: the
-// terminal is restored and the signal raised again. SIGQUIT and the rest
-// can only come from outside, since the keyboard is raw.
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,
-                                SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ};
+// Every signal whose default ends the program and that comes from outside
+// (SIGQUIT too: the keyboard is raw), so that each one lets the program
+// keep its unsaved changes; window size changes; and a stop from outside
+// (SIGTSTP) and the continue after any stop: the terminal is given back and
+// taken again between two keys.
+constexpr int HeldSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPWR,  SIGWINCH, SIGTSTP, SIGCONT};
+// Signals of the program's own faults, which end it at once with no chance
+// to save: the terminal is restored and the signal raised again.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resized = 0;

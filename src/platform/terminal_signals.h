@@ -1,8 +1,9 @@
 // Signals while the program owns the terminal. Terminating signals from
-// outside (SIGTERM, SIGHUP, SIGINT), window size changes, a stop from
-// outside (SIGTSTP) and the continue after a stop are held back
-// and delivered only inside WaitForEvents, where their handlers just note
-// them; the waiting code then acts on the notes. A crash signal puts the
+// outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT and the rest whose default ends
+// a process), window size changes, a stop from outside (SIGTSTP) and the
+// continue after a stop are held back and delivered only inside
+// WaitForEvents, where their handlers just note them; the waiting code then
+// acts on the notes. A crash signal puts the
 // terminal's modes back with async-signal-safe calls and is raised again.
 #pragma once
 
@@ -42,7 +43,8 @@ bool TakeContinued();
 void StopUntilContinued();
 
 // poll() with the held signals let through; a negative timeout waits for
-// ever. Returns poll's result (-1 with EINTR after a signal).
+// ever, a zero one only lets a held signal in. Returns poll's result (-1
+// with EINTR after a signal).
 int WaitForEvents(pollfd* fds, nfds_t count, Seconds timeout);
 
 // Ends the process by `signal` with its default action.

@@ -28,6 +28,13 @@ The program starts only after the output capture (for counting bells) is set up.
         s.wait_for_bells(1)                    # until at least that many
         s.wait_exit()                          # exit status (128+n for signal n)
         s.pid()                                # the program's process id
+        s.expect_save_files()                  # the test means to leave unsaved changes
+
+Every session has a HOME of its own (s.home, under its work directory) unless env
+names one. close() waits, bounded, for the program to end before it removes
+anything, and fails the test when an emergency save file (*.save*) was left in
+s.tmp, s.home or a directory given to s.watch_for_save_files() and the test did
+not expect one.
 
 Colours are reported as DOS colour numbers: the terminal palette index that the
 program sends is mapped back (the mapping swaps bits 0 and 2, so it is its own
@@ -89,6 +96,15 @@ def children_of(pid):
         if parent == pid:
             found.append(int(entry))
     return sorted(found)
+
+
+def _running(pid):
+    """Whether process `pid` exists and is not a zombie."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
 
 
 class Cell:
@@ -242,6 +258,12 @@ class Session:
         self.term, self.before, self.shell = term, before, shell
         self.socket = f"tw-e2e-{os.getpid()}-{next(_counter)}-{os.urandom(3).hex()}"
         self._work = tempfile.mkdtemp(prefix="tw-e2e-work-")
+        # The program's own home: changes it keeps at the end never reach the tester's.
+        self.home = os.path.join(self._work, "home")
+        os.mkdir(self.home)
+        self.env.setdefault("HOME", self.home)
+        self._save_files_expected = False
+        self._save_dirs = [self.tmp, self.home]
         self._status = os.path.join(self._work, "status")
         self._output = os.path.join(self._work, "output")
         self._fifo = os.path.join(self._work, "go")
@@ -299,12 +321,56 @@ class Session:
             f.write("go\n")
         self._started = True
 
+    def expect_save_files(self):
+        self._save_files_expected = True
+
+    def watch_for_save_files(self, directory):
+        self._save_dirs.append(directory)
+
+    def _processes(self):
+        """The pane's processes: its shell and everything below it."""
+        try:
+            shell = int(self.tmux("display-message", "-p", "-t", "main", "#{pane_pid}",
+                                  check=False).strip())
+        except ValueError:
+            return []
+        found, todo = [], [shell]
+        while todo:
+            pid = todo.pop()
+            found.append(pid)
+            todo += children_of(pid)
+        return found
+
+    def _save_files(self):
+        found = []
+        for top in self._save_dirs:
+            for directory, _, names in os.walk(top):
+                found += [os.path.join(directory, n) for n in names if ".save" in n]
+        return sorted(found)
+
     def close(self):
+        unexpected = []
         if self._started:
+            processes = self._processes()
             self.tmux("kill-server", check=False)
             self._started = False
+            # The program may still be writing what it keeps of unsaved changes.
+            deadline = time.monotonic() + 10
+            while any(_running(p) for p in processes) and time.monotonic() < deadline:
+                time.sleep(0.02)
+            for p in processes:
+                if _running(p):
+                    try:
+                        os.kill(p, 9)
+                    except ProcessLookupError:
+                        continue
+                    unexpected.append(f"process {p} did not end")
+            if not self._save_files_expected:
+                unexpected += self._save_files()
         shutil.rmtree(self.tmp, ignore_errors=True)
         shutil.rmtree(self._work, ignore_errors=True)
+        if unexpected:
+            raise AssertionError("the session left behind: " + ", ".join(unexpected))
 
     def __enter__(self):
         return self

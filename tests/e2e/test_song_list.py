@@ -139,6 +139,103 @@ class SongListTest(unittest.TestCase):
         s.send("r")
         s.wait_for_text("Main Menu:")
 
+    def start_on(self, data):
+        s = Session(args=["--drive", "C=.", "--sound", "bell"], start=False)
+        self.addCleanup(s.close)
+        os.makedirs(os.path.join(s.tmp, "ONDIX"))
+        self.data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
+        with open(self.data, "wb") as f:
+            f.write(data)
+        s.start()
+        self.open_list(s)
+        return s
+
+    def edit_song(self, s, number, name):
+        s.send("e")
+        s.wait_for_text("number of the song to edit:?")
+        s.send(f"{number}\r")
+        return s.wait_for_text(f"Current Filename: {name}")
+
+    def refused(self, s, text, bells, prompt):
+        """`text` typed and entered: the error tone, and the same prompt again."""
+        s.send(text + "\r")
+        s.wait_for_bells(bells)
+        end = 10 + len(prompt)
+        s.wait_for(lambda scr: scr.cols(21, 10, end) == prompt + "?"
+                   and scr.cols(21, end + 1, 75).strip() == "", what="the prompt again")
+
+    def test_a_song_with_a_quote_and_a_comma_is_refused_where_it_is_typed(self):
+        # Such a line is written unquoted and would load back as two songs.
+        s = self.start_on(b'A"B          Old\r\n"NAME         x, y"\r\n')
+        title = "Please type the new title for song number 1 :"
+        self.edit_song(s, 1, 'A"B')
+        s.send("t")
+        s.wait_for_text(title)
+        self.refused(s, '"x, y"', 1, title)
+        s.send("x y\r")
+        s.wait_for_text("Current Title: x y")
+        s.send("r")
+        s.wait_for_text("Return to the edit menu")
+        name = "Please type the new filename for song number 2 :"
+        self.edit_song(s, 2, "NAME")
+        s.send("f")
+        s.wait_for_text(name)
+        self.refused(s, 'a"b', 2, name)
+        s.send("ab\r")
+        s.wait_for_text("Current Filename: AB")
+        s.send("r")
+        s.wait_for_text("Return to the edit menu")
+        s.send("a")
+        s.wait_for_text("number of the line to add:?")
+        s.send("3\r")
+        s.wait_for_text("new filename for song number 3 :?")
+        s.send('c"d\r')
+        add_title = "Please type the new title for song number 3 :"
+        s.wait_for_text(add_title)
+        self.refused(s, '"p, q"', 3, add_title)
+        s.send("p q\r")
+        s.wait_for(lambda scr: scr.cols(7, 20, 22) == 'C"D', what="the added song")
+        s.send("s")
+        saved = b'A"B          x y\r\n"AB           x, y"\r\nC"D          p q\r\n'
+        s.wait_for(lambda scr: self.saved_bytes() == saved, what="the saved file")
+        self.assertEqual(s.bell_count(), 3)
+
+    def test_the_title_step_on_an_empty_line_keeps_the_file_name_field(self):
+        s = self.start_on(b"A\r\n\r\nC            x\r\n")
+        self.edit_song(s, 2, "")
+        s.send("t")
+        s.wait_for_text("new title for song number 2 :?")
+        s.send("New Title\r")
+        s.wait_for_text("Current Title: New Title")
+        s.send("r")
+        scr = s.wait_for(lambda scr: scr.cols(6, 31, 39) == "New Title", what="the new title")
+        self.assertEqual(scr.cols(6, 20, 30), " " * 11)
+        s.send("s")
+        saved = b'A\r\n"             New Title"\r\nC            x\r\n'
+        s.wait_for(lambda scr: self.saved_bytes() == saved, what="the saved file")
+
+    def test_a_long_title_is_cut_in_the_sub_menu_and_stored_whole(self):
+        s = self.start()
+        self.open_list(s)
+        before = self.edit_song(s, 1, "SONG01")
+        for length in (40, 60, 240):
+            with self.subTest(length):
+                title = "".join(chr(ord("a") + i % 26) for i in range(length))
+                s.send("t")
+                s.wait_for_text("new title for song number 1 :?")
+                s.send(title + "\r")
+                scr = s.wait_for(lambda scr: scr.cols(21, 39, 44) == " " + title[:5],
+                                 what="the sub-menu again")
+                self.assertEqual(scr.cols(21, 40, 80), title[:41].ljust(41))
+                # Outside the sub-menu's rows the screen is as before the entry.
+                for row in (1, 2, 3, 4, 5, 16, 17, 18, 19, 23, 24, 25):
+                    self.assertEqual(scr.text(row), before.text(row), row)
+        s.send("r")
+        s.wait_for_text("Return to the edit menu")
+        s.send("s")
+        saved = file_bytes([song_line("SONG01", title)] + SONGS[1:])
+        s.wait_for(lambda scr: self.saved_bytes() == saved, what="the saved file")
+
     def test_return_twice_saves_nothing(self):
         s = self.start()
         self.open_list(s)

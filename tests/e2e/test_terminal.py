@@ -44,6 +44,7 @@ class Terminal(unittest.TestCase):
     def test_ctrl_c_at_the_notice_ends_the_program_as_an_interrupt(self):
         s = Session(args=["--drive", "C=.", "--sound", "off"], start=False)
         self.addCleanup(s.close)
+        s.expect_save_files()
         os.makedirs(os.path.join(s.tmp, "ONDIX"))
         data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
         songs = b"".join(b"SONG%02d       Title %02d\r\n" % (i, i) for i in range(1, 6))

@@ -4,8 +4,9 @@
  * the files. Only regular files are touched; the terminal's writes pass.
  *
  * Chosen through the environment:
- *   TW_FAULT_CALL    write | fsync | rename (fsync takes in fdatasync,
- *                    rename takes in renameat and renameat2)
+ *   TW_FAULT_CALL    write | fsync | rename | dirsync (fsync takes in
+ *                    fdatasync, rename takes in renameat and renameat2;
+ *                    dirsync is an fsync of a directory)
  *   TW_FAULT_PATH    only files whose path holds this text (for a rename,
  *                    either name); any regular file when unset
  *   TW_FAULT_SKIP    matching calls that go through before the first fault
@@ -27,7 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum Call { NoCall, Write, Fsync, Rename };
+enum Call { NoCall, Write, Fsync, Rename, DirSync };
 enum { Kill = -1, KillAfter = -2 };
 
 static enum Call chosenCall = NoCall;
@@ -69,6 +70,7 @@ __attribute__((constructor)) static void ReadChoice(void) {
     if (strcmp(call, "write") == 0) chosenCall = Write;
     if (strcmp(call, "fsync") == 0) chosenCall = Fsync;
     if (strcmp(call, "rename") == 0) chosenCall = Rename;
+    if (strcmp(call, "dirsync") == 0) chosenCall = DirSync;
     chosenPath = getenv("TW_FAULT_PATH");
     if (getenv("TW_FAULT_SKIP")) skip = atol(getenv("TW_FAULT_SKIP"));
     if (getenv("TW_FAULT_COUNT")) count = atol(getenv("TW_FAULT_COUNT"));
@@ -92,16 +94,21 @@ static void Log(const char* call, const char* path) {
     close(fd);
 }
 
-/* The path of an open regular file, or 0 for anything else (a terminal). */
-static const char* RegularFilePath(int fd, char* path, size_t size) {
+/* The path of an open file of the type `type` (S_IFREG, S_IFDIR), or 0 for
+ * anything else (a terminal). */
+static const char* PathOf(int fd, mode_t type, char* path, size_t size) {
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (fstat(fd, &st) != 0 || (st.st_mode & S_IFMT) != type) return 0;
     char link[64];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     ssize_t n = readlink(link, path, size - 1);
     if (n < 0) return 0;
     path[n] = '\0';
     return path;
+}
+
+static const char* RegularFilePath(int fd, char* path, size_t size) {
+    return PathOf(fd, S_IFREG, path, size);
 }
 
 /* True when this call is one to fail; counts the matching calls. */
@@ -136,9 +143,12 @@ ssize_t write(int fd, const void* bytes, size_t size) {
 
 static int SyncFault(int fd, int (*real)(int)) {
     char path[4096];
-    if (chosenCall != Fsync || !Chosen(Fsync, RegularFilePath(fd, path, sizeof path), 0))
-        return real(fd);
-    Log("fsync", path);
+    const int chosen =
+        chosenCall == Fsync ? Chosen(Fsync, RegularFilePath(fd, path, sizeof path), 0)
+        : chosenCall == DirSync ? Chosen(DirSync, PathOf(fd, S_IFDIR, path, sizeof path), 0)
+                                : 0;
+    if (!chosen) return real(fd);
+    Log(chosenCall == Fsync ? "fsync" : "dirsync", path);
     if (action == Kill) Die();
     if (action == KillAfter) {
         real(fd);

@@ -85,6 +85,7 @@ class Run:
             command += [f"TW_FAULT_{k}={v}" for k, v in faults.items()]
         command += [binary, "--drive", "C=."]
         self.session = Session(binary=shutil.which(command[0]), args=command[1:], start=False)
+        self.session.watch_for_save_files(self.home)
         test.addCleanup(self.session.close)
 
         self.drive = os.path.realpath(self.session.tmp)

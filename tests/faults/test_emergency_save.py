@@ -26,6 +26,7 @@ class EmergencySaveTest(unittest.TestCase):
     def edited(self, **kw):
         """The list of ONDIX/jukebox.dat (lower case on the host), song 1 deleted."""
         run = Run(self, name="jukebox.dat", **kw)
+        run.session.expect_save_files()
         run.open_list()
         run.delete_first_song()
         return run
@@ -38,7 +39,10 @@ class EmergencySaveTest(unittest.TestCase):
         self.assertEqual(run.error_output(), report(run.data, saved))
 
     def test_a_signal_writes_the_changes_beside_the_data_file(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        # Every signal from outside whose default would end the program.
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1,
+                    signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGXCPU,
+                    signal.SIGXFSZ, signal.SIGPWR):
             with self.subTest(sig.name):
                 run = self.edited()
                 os.kill(run.session.pid(), sig)
@@ -57,6 +61,31 @@ class EmergencySaveTest(unittest.TestCase):
         self.assertEqual(run.session.wait_exit(), 128 + signal.SIGTERM)
         self.assert_saved_to(run, run.data + ".save.1")
         self.assertEqual(run.read(run.data + ".save"), b"an older emergency save")
+
+    def test_a_signal_during_a_long_load_is_acted_on(self):
+        # A 16 GiB file of zeros is one long item that takes many seconds to
+        # read; the edited table of the load before it is kept.
+        run = self.edited()
+        big = os.path.join(run.ondix, "BIG.DAT")
+        with open(big, "wb") as f:
+            f.truncate(16 << 30)
+        s = run.session
+        s.send("r")
+        s.wait_for_text("Edit Menu")
+        s.send("d")
+        s.wait_for_text("Type new filename:?")
+        s.send("big.dat\r")
+        s.wait_for_text("BIG.DAT")
+        s.send("a")
+        pid = s.pid()
+        deadline = time.monotonic() + 5
+        while not any(os.path.realpath(f"/proc/{pid}/fd/{fd}") == os.path.realpath(big)
+                      for fd in _fds(pid)):
+            self.assertLess(time.monotonic(), deadline, "the load did not start")
+            time.sleep(0.01)
+        os.kill(pid, signal.SIGTERM)
+        self.assertEqual(s.wait_exit(timeout=5), 128 + signal.SIGTERM)
+        self.assert_saved_to(run, run.data + ".save")
 
     def test_break_in_a_line_entry_saves_and_ends_with_status_0(self):
         run = self.edited()
@@ -104,6 +133,7 @@ class EmergencySaveTest(unittest.TestCase):
     @unittest.skipIf(NOBODY is None, "no unprivileged user to run the program as")
     def test_a_directory_that_cannot_be_written_sends_the_changes_home(self):
         run = Run(self, name="jukebox.dat", as_nobody=True)
+        run.session.expect_save_files()
         os.chmod(run.ondix, 0o555)
         run.open_list()
         run.delete_first_song()
@@ -123,6 +153,13 @@ class EmergencySaveTest(unittest.TestCase):
         self.assertEqual(run.read(), OLD_BYTES)
         self.assertEqual(run.others(), [])
         self.assertEqual(os.listdir(run.home), [])
+
+
+def _fds(pid):
+    try:
+        return os.listdir(f"/proc/{pid}/fd")
+    except OSError:
+        return []
 
 
 def _is_zombie(pid):

@@ -12,7 +12,6 @@ import unittest
 import faulty_run
 from faulty_run import NEW_BYTES, OLD_BYTES, Run, message
 
-NOBODY = faulty_run.unprivileged_user()
 
 
 class SaveFaultTest(unittest.TestCase):
@@ -85,17 +84,19 @@ class SaveFaultTest(unittest.TestCase):
         os.rename(moved, run.ondix)
         self.save_succeeds(run)
 
-    @unittest.skipIf(NOBODY is None, "no unprivileged user to run the program as")
-    def test_a_directory_without_write_permission_is_refused(self):
-        # The file itself may be written; only the directory refuses the
-        # temporary file. Root would be let in, so the program runs as nobody.
-        run = Run(self, as_nobody=True)
-        os.chmod(run.data, 0o666)
-        os.chmod(run.ondix, 0o555)
+    def test_a_failed_flush_of_the_directory_is_a_device_error(self):
+        # The rename has been made, but may not be on the disk: the user is
+        # told, and the list keeps its changes for another S.
+        run = Run(self, faults={"CALL": "dirsync", "ACTION": "EIO", "COUNT": 1, "PATH": "/ONDIX"})
         run.open_list()
         run.delete_first_song()
-        self.save_fails(run, "Path/File access error")
-        os.chmod(run.ondix, 0o777)
+        s = run.session
+        s.send("s")
+        s.wait_for(lambda scr: message(scr) == "Device I/O error", what="Device I/O error")
+        self.assertEqual(run.read(), NEW_BYTES)
+        self.assertEqual(run.others(), [])
+        s.send("x")
+        run.wait_first_line("SONG02")
         self.save_succeeds(run)
 
     def test_killed_in_the_middle_of_a_save_leaves_the_old_or_the_new_file(self):

@@ -1,0 +1,55 @@
+// What the data file held when it was last loaded or saved, so that a save
+// can tell whether another program has changed the file since.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// Run between the chunks of a long read of a file, so that the program can
+// still be ended from outside while it reads: the program's check throws
+// ProgramExit when it is to end. Empty: nothing is checked.
+using ReadCheck = std::function<void()>;
+
+// A hash of a byte stream fed in pieces of any size: the same bytes give
+// the same hash however they were cut.
+class ByteHash {
+public:
+    void Add(std::string_view bytes);
+    [[nodiscard]] std::uint64_t Value() const;
+    [[nodiscard]] std::uint64_t Length() const { return length_; }
+
+private:
+    void FlushBlock();
+
+    std::string block_;
+    std::uint64_t hash_ = 0;
+    std::uint64_t length_ = 0;
+};
+
+struct DiskFingerprint {
+    std::uint64_t hash = 0;    // of the file's first `length` bytes
+    std::uint64_t length = 0;  // the bytes a load read, or all that a save wrote
+    std::uint64_t size = 0;    // the file's whole size then
+
+    bool operator==(const DiskFingerprint&) const = default;
+};
+
+// The fingerprint of a file that holds exactly `bytes`.
+[[nodiscard]] DiskFingerprint FingerprintOf(std::string_view bytes);
+
+enum class DiskState {
+    AsLastSeen,  // it holds the bytes of the fingerprint, or cannot be read to tell
+    Changed,     // another size or other bytes
+    Gone,        // no file of that name any more
+};
+
+// Compares host file `hostPath` with `fingerprint`, reading no further
+// than the fingerprint's length; `check` runs between the chunks read.
+[[nodiscard]] DiskState CompareWithDisk(const std::string& hostPath,
+                                        const DiskFingerprint& fingerprint, const ReadCheck& check);
+
+}  // namespace tw
