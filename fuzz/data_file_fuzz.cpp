@@ -56,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!bytes.empty() && bytes.find_first_of(std::string_view("\x1a,\"\r\n", 5)) == bytes.npos)
         FUZZ_REQUIRE(count == 1);
 
+    // Without a carriage return (before the end mark) each line feed ends a
+    // line as CR LF would; outside quotes that gives the same table.
+    const std::string_view beforeEnd = bytes.substr(0, bytes.find('\x1a'));
+    if (beforeEnd.find_first_of("\r\"") == beforeEnd.npos &&
+        beforeEnd.find('\n') != beforeEnd.npos) {
+        std::string withReturns;
+        for (char c : bytes) withReturns += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        tw::SongTable same;
+        const tw::LoadResult sameResult = tw::ParseDataFile(withReturns, same);
+        FUZZ_REQUIRE(sameResult.Ok() && sameResult.Value().truncated == truncated);
+        FUZZ_REQUIRE(same == table);
+    }
+
     tw::SongTable fromFile;
     const tw::LoadResult fileResult = ReadThroughFile(bytes, fromFile);
     FUZZ_REQUIRE(fileResult.Ok());

@@ -42,6 +42,8 @@ std::string ReadQuotedItem(ByteSource& in) {
     } else if (b == Return) {
         in.Skip();
         SkipLineFeed(in);
+    } else if (b == LineFeed && in.LineFeedsEndLines()) {
+        in.Skip();
     }
     return item;
 }
@@ -52,6 +54,7 @@ std::string ReadUnquotedItem(ByteSource& in) {
     for (int b = Next(in); b != -1; b = Next(in)) {
         in.Skip();
         if (b == Comma) break;
+        if (b == LineFeed && in.LineFeedsEndLines()) break;
         if (b == Return && !afterLineFeed) {
             SkipLineFeed(in);
             break;
@@ -82,6 +85,38 @@ bool ByteSource::Refill() {
     data_ = std::string_view(chunk_.data(), static_cast<size_t>(n));
     pos_ = 0;
     return true;
+}
+
+bool ByteSource::LineFeedsEndLines() {
+    if (lineEnds_ == LineEnds::Undecided)
+        lineEnds_ = sawReturn_ || ReturnAhead() ? LineEnds::CarriageReturn : LineEnds::LineFeed;
+    return lineEnds_ == LineEnds::LineFeed;
+}
+
+bool ByteSource::ReturnAhead() {
+    for (size_t i = pos_; i < data_.size(); ++i) {
+        if (data_[i] == '\r') return true;
+        if (data_[i] == '\x1a') return false;
+    }
+    if (fd_ < 0) return false;
+    // The rest of the file, read past the chunk held without moving on in it.
+    off_t at = lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) {
+        readError_ = errno;
+        return false;
+    }
+    std::vector<char> ahead(ChunkSize);
+    for (;;) {
+        const ssize_t n = pread(fd_, ahead.data(), ahead.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError_ = errno;
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (ahead[i] == '\r') return true;
+            if (ahead[i] == '\x1a') return false;
+        }
+        at += n;
+    }
 }
 
 bool AtEndOfItems(ByteSource& in) { return Next(in) == -1; }

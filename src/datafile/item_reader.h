@@ -24,18 +24,32 @@ public:
         if (pos_ == data_.size() && !Refill()) return -1;
         return static_cast<unsigned char>(data_[pos_]);
     }
-    void Skip() { ++pos_; }
+    void Skip() {
+        if (data_[pos_] == '\r') sawReturn_ = true;
+        ++pos_;
+    }
     // errno of a failed read, 0 when none failed.
     int ReadError() const { return readError_; }
 
+    // Asked at a line feed: true when line feeds end lines, that is when the
+    // file holds line feeds and no carriage return at all before its end (a
+    // byte 26 or its last byte). Decided at the first line feed met: by the
+    // carriage returns already passed, or else by looking ahead for one.
+    bool LineFeedsEndLines();
+
 private:
     bool Refill();
+    // True when a carriage return stands at or after the current position,
+    // before the end; the position does not move.
+    bool ReturnAhead();
 
     std::string_view data_;
     size_t pos_ = 0;
     int fd_ = -1;
     int readError_ = 0;
     std::vector<char> chunk_;
+    bool sawReturn_ = false;
+    enum class LineEnds { Undecided, CarriageReturn, LineFeed } lineEnds_ = LineEnds::Undecided;
 };
 
 // The end test made before each item: no byte left, or the next is 26.
