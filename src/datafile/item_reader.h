@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafile/data_file.h"
+#include "datafile/read_log.h"
 #include "datafile/song_table.h"
 
 namespace tw {
@@ -25,9 +26,12 @@ public:
         return static_cast<unsigned char>(data_[pos_]);
     }
     void Skip() {
+        if (data_[pos_] == '\n') ++line_;
         if (data_[pos_] == '\r') sawReturn_ = true;
         ++pos_;
     }
+    // The line of the next byte, from 1, counted by line feeds.
+    long long Line() const { return line_; }
     // errno of a failed read, 0 when none failed.
     int ReadError() const { return readError_; }
 
@@ -48,16 +52,14 @@ private:
     int fd_ = -1;
     int readError_ = 0;
     std::vector<char> chunk_;
+    long long line_ = 1;
     bool sawReturn_ = false;
     enum class LineEnds { Undecided, CarriageReturn, LineFeed } lineEnds_ = LineEnds::Undecided;
 };
 
-// The end test made before each item: no byte left, or the next is 26.
-bool AtEndOfItems(ByteSource& in);
-// Reads one item from the current position.
-std::string ReadItem(ByteSource& in);
 // Fills a fresh table from `in`: up to 88 items, and only the end test
-// after the 88th, which tells whether the file holds more.
-LoadResult ReadSongTable(ByteSource& in, SongTable& table);
+// after the 88th, which tells whether the file holds more. With a log, it
+// also notes every change that a save would make to the bytes read.
+LoadResult ReadSongTable(ByteSource& in, SongTable& table, ReadLog* log = nullptr);
 
 }  // namespace tw
