@@ -3,12 +3,20 @@
 BUILD ?= build
 DEMO_DRIVE := $(BUILD)/demo-drive-c
 
-.PHONY: all deps configure build run test bench fuzz install package screenshots clean format tidy
+.PHONY: all deps test-deps configure build run test bench fuzz install uninstall package \
+        lint-package screenshots clean format tidy
 
 all: build
 
+# Building needs only tools/build-packages.txt. The test tools
+# (tools/test-packages.txt) come in for make test, make fuzz and make bench;
+# the build is configured again then, so that it finds them.
 deps:
-	@bash tools/ensure-deps.sh
+	@bash tools/ensure-deps.sh build
+
+test-deps:
+	@bash tools/ensure-deps.sh build test
+	cmake -S . -B $(BUILD) -G Ninja
 
 $(BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) -G Ninja
@@ -26,14 +34,14 @@ run: build $(DEMO_DRIVE)
 	./$(BUILD)/tunewright --drive C=$(DEMO_DRIVE)
 
 # Benchmarks (bench/): they print figures and are not part of the tests.
-bench: build
+bench: test-deps
 	cmake --build $(BUILD) --target bench
 
 # The unit tests run a second time built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 SAN_BUILD := $(BUILD)/sanitize
 
-$(SAN_BUILD)/build.ninja: CMakeLists.txt | deps
+$(SAN_BUILD)/build.ninja: CMakeLists.txt | test-deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DTW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 # The fuzz targets (fuzz/*_fuzz.cpp), built with clang and libFuzzer. make test
@@ -41,14 +49,14 @@ $(SAN_BUILD)/build.ninja: CMakeLists.txt | deps
 # make fuzz runs each for 60 s.
 FUZZ_BUILD := $(BUILD)/fuzz
 
-$(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | deps
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | test-deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTW_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 -DBUILD_TESTING=OFF
 
 # make test builds all three trees with warnings as errors (TW_WERROR, which
 # then stays on in them); a plain make leaves it off, so that a newer
 # compiler's new warning does not stop a user's build. Among the tests of
 # $(BUILD) are clang-tidy (ctest -L tidy) and the check of the layers.
-test: configure $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+test: test-deps $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DTW_WERROR=ON
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
@@ -61,11 +69,11 @@ test: configure $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
 	bash fuzz/run.sh $(FUZZ_BUILD) smoke
 
 # clang-format over the sources, in place.
-format:
+format: test-deps
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
 
 # clang-tidy over every file the build compiles; the same check runs in make test.
-tidy: configure
+tidy: test-deps
 	run-clang-tidy-16 -clang-tidy-binary clang-tidy-16 -p $(BUILD) -quiet
 
 fuzz: $(FUZZ_BUILD)/build.ninja
@@ -73,17 +81,34 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	bash fuzz/run.sh $(FUZZ_BUILD) 60
 
 # `make install PREFIX=/usr` installs elsewhere; DESTDIR is honoured too.
+# The binary is installed stripped. Each install adds the files it wrote to
+# $(INSTALLED), and `make uninstall` removes them: CMake's own
+# install_manifest.txt is written again by every install of the build,
+# make package's and the tests' included.
 PREFIX ?= /usr/local
+INSTALLED ?= $(BUILD)/installed-files.txt
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >> $(INSTALLED)
+	sort -u -o $(INSTALLED) $(INSTALLED)
 
-# The Debian package $(BUILD)/tunewright_<version>_<arch>.deb.
+uninstall:
+	bash tools/uninstall.sh $(INSTALLED)
+
+# The Debian package $(BUILD)/tunewright_<version>_<arch>.deb, and lintian's
+# verdict on it (not part of make test).
 package: build
 	cmake --build $(BUILD) --target package
 
-# Pictures of the real program for the README (needs Chromium; not a test).
-screenshots: build
+lint-package: package
+	@bash tools/ensure-deps.sh lint
+	lintian -I --pedantic --fail-on error,warning $$(ls -t $(BUILD)/tunewright_*.deb | head -n 1)
+
+# Pictures of the real program for the README (not a test). The script runs
+# the program in tmux from Python and brings Chromium and its font itself.
+screenshots: test-deps
+	cmake --build $(BUILD)
 	python3 tools/screenshots/make_screenshots.py $(BUILD)/tunewright docs/screenshots
 
 clean:

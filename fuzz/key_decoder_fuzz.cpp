@@ -1,7 +1,8 @@
 // The key decoder fed any terminal input, in groups of bytes that arrive
 // 0 to 150 ms apart: every key it gives is one character or character 0 and
 // a scan code; nothing waits past the decoder's deadline; and taking keys
-// as the bytes arrive gives the same keys as decoding them all afterwards.
+// as the bytes arrive gives the same keys as decoding them all afterwards,
+// with the built-in decoding alone and with a terminal's own sequences.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -60,15 +61,13 @@ void TakeTheRest(tw::KeyDecoder& decoder, std::vector<std::string>& keys) {
     FUZZ_REQUIRE(decoder.Empty());
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<Group> groups =
-        Groups(std::string_view(reinterpret_cast<const char*>(data), size));
-
-    // As the terminal adapter does: feed what arrived, take what is complete,
-    // and look again just before the next bytes come.
+// As the terminal adapter does: feed what arrived, take what is complete,
+// and look again just before the next bytes come. That gives the same keys
+// as decoding all the bytes afterwards.
+void LiveKeysAreLateKeys(const std::vector<Group>& groups,
+                         const std::vector<tw::KeySequence>& terminalKeys) {
     tw::KeyDecoder live;
+    live.SetTerminalKeys(terminalKeys);
     std::vector<std::string> liveKeys;
     for (size_t g = 0; g < groups.size(); ++g) {
         live.Feed(groups[g].bytes, groups[g].at);
@@ -79,10 +78,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TakeTheRest(live, liveKeys);
 
     tw::KeyDecoder late;
+    late.SetTerminalKeys(terminalKeys);
     for (const Group& group : groups) late.Feed(group.bytes, group.at);
     std::vector<std::string> lateKeys;
     TakeTheRest(late, lateKeys);
     FUZZ_REQUIRE(liveKeys == lateKeys);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<Group> groups =
+        Groups(std::string_view(reinterpret_cast<const char*>(data), size));
+
+    // The built-in decoding alone, and with a terminal's own sequences: some
+    // of rxvt's, one the prefix of another, one that is no escape sequence.
+    static const std::vector<tw::KeySequence> rxvtKeys = {{"\x1bOd", {'\0', 's'}},
+                                                          {"\x1b[3$", {'\0', 'S'}},
+                                                          {"\x1b[3^", {'\0', '\x93'}},
+                                                          {"\x1b[7$", {'\0', 'G'}},
+                                                          {"\x1b[7$x", {'\0', 'O'}},
+                                                          {"\x9b"
+                                                           "A",
+                                                           {'\0', 'H'}}};
+    LiveKeysAreLateKeys(groups, {});
+    LiveKeysAreLateKeys(groups, rxvtKeys);
 
     // Redirected input: the lines hold no line feed, and nothing is left.
     tw::KeyDecoder lines;

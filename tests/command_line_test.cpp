@@ -33,54 +33,66 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     EXPECT_EQ(cl.sound, SoundOutput::Auto);
 
     const std::string dir = d.path.string();
-    ASSERT_TRUE(ParseCommandLine({"--drive", "d=" + dir + "/", "--drive=C=" + dir, "--sound", "off",
-                                  "--drive", "Z=" + dir + "/./"},
+    ASSERT_TRUE(ParseCommandLine({"--drive", "d=" + dir + "/", "--drive=C=" + dir, "-s", "off",
+                                  "-dZ=" + dir + "/./", "-d", "y=" + dir, "--"},
                                  cl, error))
         << error;
-    EXPECT_EQ(cl.drives.hostDir['D' - 'A'], dir);
-    EXPECT_EQ(cl.drives.hostDir['C' - 'A'], dir);
-    EXPECT_EQ(cl.drives.hostDir['Z' - 'A'], dir);
+    for (const char letter : {'C', 'D', 'Y', 'Z'}) EXPECT_EQ(cl.drives.hostDir[letter - 'A'], dir);
     EXPECT_EQ(cl.sound, SoundOutput::Off);
 
-    const std::pair<const char*, SoundOutput> sounds[] = {
-        {"auto", SoundOutput::Auto}, {"device", SoundOutput::Device}, {"bell", SoundOutput::Bell}};
-    for (const auto& [name, want] : sounds) {
-        ASSERT_TRUE(ParseCommandLine({std::string("--sound=") + name}, cl, error));
-        EXPECT_EQ(cl.sound, want);
+    const std::vector<std::pair<std::vector<std::string>, SoundOutput>> sounds = {
+        {{"--sound=auto"}, SoundOutput::Auto},
+        {{"--sound", "device"}, SoundOutput::Device},
+        {{"-sbell"}, SoundOutput::Bell},
+        {{"--so=off"}, SoundOutput::Off},  // a long option may be shortened
+    };
+    for (const auto& [args, want] : sounds) {
+        ASSERT_TRUE(ParseCommandLine(args, cl, error)) << args[0] << ": " << error;
+        EXPECT_EQ(cl.sound, want) << args[0];
     }
-    ASSERT_TRUE(ParseCommandLine({"--help"}, cl, error));
-    EXPECT_TRUE(cl.help);
-    ASSERT_TRUE(ParseCommandLine({"--version"}, cl, error));
-    EXPECT_TRUE(cl.version);
+
+    const std::vector<std::vector<std::string>> helpAndVersion = {
+        {"-hV"}, {"--help", "--version"}, {"-h", "-V", "--"}};
+    for (const auto& args : helpAndVersion) {
+        ASSERT_TRUE(ParseCommandLine(args, cl, error)) << args[0] << ": " << error;
+        EXPECT_TRUE(cl.help && cl.version) << args[0];
+    }
 }
 
-TEST(CommandLine, BadOptionsAreRefusedWithAReason) {
+TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
     TempDir d;
     const std::string dir = d.path.string();
-    const std::vector<std::vector<std::string>> bad = {
-        {"--drive"},
-        {"--drive", "1=" + dir},
-        {"--drive", "CC=" + dir},
-        {"--drive", "C"},
-        {"--drive", "C="},
-        {"--drive", "C=" + dir + "/missing"},
-        {"--drive", "\xC3\x84=" + dir},
-        {"--sound", "loud"},
-        {"--sound"},
-        {"-h"},
-        {"file.dat"},
-        {"--help=yes"},
-        {"--verbose"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"file.dat"}, "extra operand 'file.dat'"},
+        {{"-h", "file.dat", "-V"}, "extra operand 'file.dat'"},
+        {{"--", "-h"}, "extra operand '-h'"},
+        {{"-"}, "extra operand '-'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"-hx"}, "invalid option -- 'x'"},
+        {{"--verbose"}, "unrecognized option '--verbose'"},
+        {{"--verbose=2"}, "unrecognized option '--verbose=2'"},
+        {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        {{"--vers=1"}, "option '--version' doesn't allow an argument"},
+        {{"--drive"}, "option '--drive' requires an argument"},
+        {{"--so"}, "option '--sound' requires an argument"},
+        {{"-d"}, "option requires an argument -- 'd'"},
+        {{"-V", "-s"}, "option requires an argument -- 's'"},
+        {{"--drive", "1=" + dir},
+         "--drive wants L=DIR with a drive letter A to Z: \"1=" + dir + "\""},
+        {{"-d", "CC=" + dir}, "--drive wants L=DIR with a drive letter A to Z: \"CC=" + dir + "\""},
+        {{"-dC"}, "--drive wants L=DIR with a drive letter A to Z: \"C\""},
+        {{"--drive=C="}, "--drive wants L=DIR with a drive letter A to Z: \"C=\""},
+        {{"-d", "\xC3\x84=" + dir},
+         "--drive wants L=DIR with a drive letter A to Z: \"\xC3\x84=" + dir + "\""},
+        {{"-d", "C=" + dir + "/missing"}, "--drive C: \"" + dir + "/missing\" is not a directory"},
+        {{"--sound", "loud"}, "--sound wants auto, device, bell or off: \"loud\""},
     };
-    for (const auto& args : bad) {
+    for (const auto& [args, reason] : bad) {
         CommandLine cl;
         std::string error;
         EXPECT_FALSE(ParseCommandLine(args, cl, error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_EQ(error, reason) << args[0];
     }
-    EXPECT_EQ(UsageText(),
-              "usage: tunewright [--drive L=DIR]... [--sound auto|device|bell|off] [--help] "
-              "[--version]\n");
 }
 
 }  // namespace

@@ -125,7 +125,9 @@ TEST(ErrorStop, ExitWaitOnlyWhenInteractive) {
     EXPECT_EQ(Row(f.con, 11).substr(0, 39), "File not found in module MOTET1   at ad");
     EXPECT_EQ(Row(f.con, 13).substr(0, 31), "Hit any key to return to system");
     EXPECT_EQ(f.con.row, 14);
-    EXPECT_EQ(f.terminal.discards, 1);
+    // Once before the stop's screen is shown, so that no waiting key holds
+    // it back, and once after the delay.
+    EXPECT_EQ(f.terminal.discards, 2);
     EXPECT_EQ(f.terminal.KeysLeft(), 0u);
 }
 

@@ -43,6 +43,20 @@ TEST(Tone, TwoErrorTonesPlayFourNotesInOrder) {
     EXPECT_NEAR(f.con.toneEnds - t0, 50 * ToneStepSeconds, 1e-9);  // none cut short
 }
 
+TEST(Tone, ErrorTonesTakeNoTimeWhenNoToneSounds) {
+    struct BellOnly : FakeSound {
+        using FakeSound::FakeSound;
+        bool TonesTakeTime() const override { return false; }
+    };
+    FakeConsole f;
+    BellOnly bell(f.clock);
+    f.con.sound = &bell;
+    const Seconds t0 = f.clock.now;
+    for (int i = 0; i < 3; ++i) ErrorTone(f.con);
+    EXPECT_EQ(f.clock.now, t0);
+    EXPECT_EQ(bell.errorTones, 3);  // the bell still rings once each
+}
+
 TEST(Pause, LengthsAndKeys) {
     EXPECT_EQ(PauseTicks(1), 18);
     EXPECT_EQ(PauseTicks(3), 55);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "console/terminal_keys.h"
 
 namespace tw {
 namespace {
@@ -98,26 +100,105 @@ TEST(KeyDecoder, WholeSequencesGiveTheirKeys) {
     EXPECT_EQ(Keys({{std::string("\0", 1), 1.0}}, 1.0), KeyList{Ext(3)});  // Ctrl+@
 }
 
-TEST(KeyDecoder, Utf8BecomesCodePage437AndTheRestIsDropped) {
+TEST(KeyDecoder, Utf8BecomesCodePage437AndTheRestIsAKeyNoScreenKnows) {
+    const std::string refused = UnknownCharacterKey;
     EXPECT_EQ(Keys({{"\xC3\xA9", 1.0}}, 1.0), KeyList{"\x82"});      // é
     EXPECT_EQ(Keys({{"\xC3\x9F", 1.0}}, 1.0), KeyList{"\xE1"});      // ß
     EXPECT_EQ(Keys({{"\xE2\x95\x94", 1.0}}, 1.0), KeyList{"\xC9"});  // ╔
-    EXPECT_EQ(Keys({{"a\xE2\x82\xAC"
-                     "b",
-                     1.0}},
-                   1.0),
-              (KeyList{"a", "b"}));                        // € has no byte
-    EXPECT_EQ(Keys({{"\xC2\xA7", 1.0}}, 1.0), KeyList{});  // §: only a picture of a control code
-    EXPECT_EQ(Keys({{"\xC0\xAF"
-                     "c",
-                     1.0}},
-                   1.0),
-              KeyList{"c"});  // overlong form
-    EXPECT_EQ(Keys({{"\xA9"
-                     "d",
-                     1.0}},
-                   1.0),
-              KeyList{"d"});  // stray continuation byte
+    struct Case {
+        const char* bytes;
+        const char* what;
+    };
+    const Case refusedOnes[] = {
+        {"a\xE2\x82\xAC"
+         "b",
+         "the euro sign has no byte"},
+        {"a\xF0\x9F\x8E\xB5"
+         "b",
+         "an emoji"},
+        {"a\xC2\xA7"
+         "b",
+         "section sign: only the picture of a control code"},
+        {"a\xC0\xAF"
+         "b",
+         "overlong form"},
+        {"a\xA9"
+         "b",
+         "stray continuation byte"},
+        {"a\xE9"
+         "b",
+         "Latin-1 e acute, not UTF-8"},
+    };
+    for (const Case& c : refusedOnes)
+        EXPECT_EQ(Keys({{c.bytes, 1.0}}, 1.0), (KeyList{"a", refused, "b"})) << c.what;
+}
+
+TEST(KeyDecoder, KeypadInApplicationMode) {
+    EXPECT_EQ(Keys({{"\x1bOM", 1.0}}, 1.0), KeyList{"\r"});  // Enter
+    EXPECT_EQ(Keys({{"\x1bOq\x1bOp\x1bOy\x1bOk\x1bOm\x1bOn\x1bOj\x1bOo", 1.0}}, 1.0),
+              (KeyList{"1", "0", "9", "+", "-", ".", "*", "/"}));
+    EXPECT_EQ(Keys({{"\n", 1.0}}, 1.0), KeyList{"\n"});  // line feed stays a key of its own
+}
+
+// What three terminals' descriptions give for some keys (as infocmp shows
+// them), and xterm's bytes for the same keys.
+TEST(KeyDecoder, TerminalKeysDecodeAsXtermsDo) {
+    using Caps = std::map<std::string, std::string>;
+    const Caps rxvt = {
+        {"kLFT5", "\x1bOd"},  {"kRIT5", "\x1bOc"},  {"kUP5", "\x1bOa"},   {"kDN5", "\x1bOb"},
+        {"kDC", "\x1b[3$"},   {"kDC5", "\x1b[3^"},  {"kIC", "\x1b[2$"},   {"kHOM", "\x1b[7$"},
+        {"kEND", "\x1b[8$"},  {"kHOM5", "\x1b[7^"}, {"kEND5", "\x1b[8^"}, {"kNXT5", "\x1b[6^"},
+        {"kPRV5", "\x1b[5^"}, {"kLFT", "\x1b[d"},   {"kRIT", "\x1b[c"},   {"khome", "\x1b[7~"},
+        {"kend", "\x1b[8~"},  {"kf1", "\x1b[11~"},  {"kf4", "\x1b[14~"},  {"kf12", "\x1b[24~"},
+        {"kent", "\x1bOM"},   {"kcuu1", "\x1b[A"},  {"kcbt", "\x1b[Z"}};
+    const Caps screen = {{"kcuu1", "\x1bOA"},  {"kcub1", "\x1bOD"}, {"khome", "\x1b[1~"},
+                         {"kend", "\x1b[4~"},  {"knp", "\x1b[6~"},  {"kpp", "\x1b[5~"},
+                         {"kdch1", "\x1b[3~"}, {"kf1", "\x1bOP"},   {"kf10", "\x1b[21~"}};
+    const Caps linux = {{"kcbt", "\x1b\t"}, {"kf1", "\x1b[[A"}, {"kf5", "\x1b[[E"}};
+    const Caps xterm = {{"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"}, {"kUP5", "\x1b[1;5A"},
+                        {"kDN5", "\x1b[1;5B"},  {"kDC", "\x1b[3;2~"},   {"kDC5", "\x1b[3;5~"},
+                        {"kIC", "\x1b[2;2~"},   {"kHOM", "\x1b[1;2H"},  {"kEND", "\x1b[1;2F"},
+                        {"kHOM5", "\x1b[1;5H"}, {"kEND5", "\x1b[1;5F"}, {"kNXT5", "\x1b[6;5~"},
+                        {"kPRV5", "\x1b[5;5~"}, {"kLFT", "\x1b[1;2D"},  {"kRIT", "\x1b[1;2C"},
+                        {"khome", "\x1bOH"},    {"kend", "\x1bOF"},     {"kf1", "\x1bOP"},
+                        {"kf4", "\x1bOS"},      {"kf5", "\x1b[15~"},    {"kf10", "\x1b[21~"},
+                        {"kf12", "\x1b[24~"},   {"kent", "\x1bOM"},     {"kcuu1", "\x1bOA"},
+                        {"kcub1", "\x1bOD"},    {"knp", "\x1b[6~"},     {"kpp", "\x1b[5~"},
+                        {"kdch1", "\x1b[3~"},   {"kcbt", "\x1b[Z"}};
+    auto lookup = [](const Caps& caps) {
+        return [&caps](const std::string& name) {
+            const auto it = caps.find(name);
+            return it == caps.end() ? std::string() : it->second;
+        };
+    };
+    const std::vector<KeySequence> xtermTable = TerminalKeySequences(lookup(xterm));
+    auto keyOf = [](const std::vector<KeySequence>& table, const std::string& bytes) {
+        KeyDecoder d;
+        d.SetTerminalKeys(table);
+        d.Feed(bytes + "z", 1.0);  // a key right after must stay a key of its own
+        const std::string key = d.Next(1.0);
+        return d.Next(1.0) == "z" ? key : "(swallowed the next key)";
+    };
+    for (const auto& [name, caps] :
+         {std::pair{"rxvt", &rxvt}, std::pair{"screen", &screen}, std::pair{"linux", &linux}}) {
+        const std::vector<KeySequence> table = TerminalKeySequences(lookup(*caps));
+        for (const auto& [cap, bytes] : *caps) {
+            const std::string want = keyOf(xtermTable, xterm.at(cap));
+            EXPECT_EQ(want.size(), cap == "kent" ? 1U : 2U) << cap;
+            EXPECT_EQ(keyOf(table, bytes), want) << name << " " << cap;
+        }
+    }
+    EXPECT_EQ(keyOf(TerminalKeySequences(lookup(rxvt)), "\x1bOd"), Ext(115));  // Ctrl+Left
+    // The terminal's table comes first; the built-in decoding still serves
+    // what it does not name.
+    EXPECT_EQ(keyOf(TerminalKeySequences(lookup(rxvt)), "\x1b[1;5D"), Ext(115));
+    // A sequence still arriving waits for the rest of it.
+    KeyDecoder d;
+    d.SetTerminalKeys(TerminalKeySequences(lookup(rxvt)));
+    d.Feed("\x1b[3", 1.0);
+    EXPECT_EQ(d.Next(1.01), "");
+    d.Feed("$", 1.02);
+    EXPECT_EQ(d.Next(1.02), Ext(83));  // Shift+Del is Del
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
@@ -146,11 +227,13 @@ TEST(KeyDecoder, SplitAndIncompleteSequences) {
     EXPECT_EQ(Keys({{"\x1b[1;5", 1.0}}, 1.03), KeyList{});
     EXPECT_EQ(Keys({{"\xE2\x95", 1.0}}, 1.03), KeyList{});
     // Given up after the wait: ESC [ is Esc and "[", ESC O is Alt+O, longer
-    // pieces and broken characters are dropped; what follows is read anew.
+    // pieces are dropped, a broken character is a key no screen knows; what
+    // follows is read anew.
     EXPECT_EQ(Keys({{"\x1b[", 1.0}}, 1.1), (KeyList{"\x1b", "["}));
     EXPECT_EQ(Keys({{"\x1bO", 1.0}}, 1.1), KeyList{Ext(24)});
     EXPECT_EQ(Keys({{"\x1b[1;5", 1.0}, {"a", 1.2}}, 1.2), KeyList{"a"});
-    EXPECT_EQ(Keys({{"\xE2\x95", 1.0}, {"b", 1.2}}, 1.2), KeyList{"b"});
+    EXPECT_EQ(Keys({{"\xE2\x95", 1.0}, {"b", 1.2}}, 1.2), (KeyList{UnknownCharacterKey, "b"}));
+    EXPECT_EQ(Keys({{"\xE2\x95", 1.0}}, 1.0 + EscapeWait), KeyList{UnknownCharacterKey});
     EXPECT_EQ(Keys({{"\x1b[", 1.0}, {"A", 1.2}}, 1.2), (KeyList{"\x1b", "[", "A"}));
 }
 

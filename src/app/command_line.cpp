@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <getopt.h>
+
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace tw {
@@ -10,6 +13,51 @@ namespace fs = std::filesystem;
 
 // The version comes from the project version of the build.
 constexpr const char* Version = TW_VERSION;
+
+// Every option, for getopt_long. An option with a letter has that letter as
+// its value and short form; one without takes a value from 256 up. The short
+// options' string is made from this table, so a new option is one line here
+// and one case in ParseCommandLine.
+constexpr option Options[] = {
+    {"drive", required_argument, nullptr, 'd'},
+    {"sound", required_argument, nullptr, 's'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// '+' takes the arguments in order, stopping at the first operand, and ':'
+// has a missing value reported apart from an unknown option.
+std::string ShortOptions() {
+    std::string letters = "+:";
+    for (const option& o : Options) {
+        if (o.name == nullptr || o.val >= 256) continue;
+        letters += static_cast<char>(o.val);
+        if (o.has_arg == required_argument) letters += ':';
+    }
+    return letters;
+}
+
+std::string LongName(int val) {
+    for (const option& o : Options) {
+        if (o.name != nullptr && o.val == val) return std::string("--") + o.name;
+    }
+    return {};
+}
+
+// The reason getopt_long refused `arg`, in the words GNU programs use.
+// `missingValue` tells a missing value from an unknown option.
+std::string RefusedOption(std::string_view arg, bool missingValue) {
+    const bool isLong = arg.size() > 2 && arg.substr(0, 2) == "--";
+    const std::string letter(1, static_cast<char>(optopt));
+    if (missingValue) {
+        return isLong ? "option '" + LongName(optopt) + "' requires an argument"
+                      : "option requires an argument -- '" + letter + "'";
+    }
+    if (!isLong) return "invalid option -- '" + letter + "'";
+    if (optopt != 0) return "option '" + LongName(optopt) + "' doesn't allow an argument";
+    return "unrecognized option '" + std::string(arg) + "'";
+}
 
 // "L=DIR": a letter A-Z in either case and an existing directory.
 bool ParseDrive(const std::string& value, DriveMap& drives, std::string& error) {
@@ -51,32 +99,35 @@ bool ParseSound(const std::string& value, SoundOutput& sound, std::string& error
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out = CommandLine{};
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool hasValue = false;
-        if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
-            value = name.substr(name.find('=') + 1);
-            name = name.substr(0, name.find('='));
-            hasValue = true;
+    // getopt_long wants a C argument vector with the program's name first.
+    std::vector<std::string> words = {"tunewright"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    const std::string shortOptions = ShortOptions();
+    optind = 0;  // a fresh scan, for each call
+    opterr = 0;  // the reasons are worded here
+    for (;;) {
+        const int at = optind == 0 ? 1 : optind;
+        const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), Options, nullptr);
+        if (c == -1) break;
+        bool ok = true;
+        switch (c) {
+            case 'd': ok = ParseDrive(optarg, out.drives, error); break;
+            case 's': ok = ParseSound(optarg, out.sound, error); break;
+            case 'h': out.help = true; break;
+            case 'V': out.version = true; break;
+            default: error = RefusedOption(words[static_cast<size_t>(at)], c == ':'); return false;
         }
-        if ((name == "--help" || name == "--version") && !hasValue) {
-            (name == "--help" ? out.help : out.version) = true;
-        } else if (name == "--drive" || name == "--sound") {
-            if (!hasValue) {
-                if (i + 1 == args.size()) {
-                    error = name + " needs a value";
-                    return false;
-                }
-                value = args[++i];
-            }
-            const bool ok = name == "--drive" ? ParseDrive(value, out.drives, error)
-                                              : ParseSound(value, out.sound, error);
-            if (!ok) return false;
-        } else {
-            error = "unknown option \"" + args[i] + "\"";
-            return false;
-        }
+        if (!ok) return false;
+    }
+    if (optind < argc) {
+        error = "extra operand '" + words[static_cast<size_t>(optind)] + "'";
+        return false;
     }
     std::string& c = out.drives.hostDir['C' - 'A'];
     if (c.empty()) {
@@ -87,8 +138,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-    return "usage: tunewright [--drive L=DIR]... [--sound auto|device|bell|off] [--help] "
-           "[--version]\n";
+    return "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n";
 }
 
 std::string HelpText() {
@@ -97,17 +147,27 @@ std::string HelpText() {
            "Tunewright edits the playlist data file (JUKEBOX.DAT) of the jukebox player\n"
            "that came with the Ondix sound card, on an 80x25 text screen.\n"
            "\n"
-           "  --drive L=DIR   use the directory DIR as drive L: (a letter A to Z); C: is\n"
-           "                  the current directory unless given, other drives exist\n"
-           "                  only when given\n"
-           "  --sound auto|device|bell|off\n"
-           "                  what the error tone sounds on: the audio device, the\n"
-           "                  terminal's bell, or nothing (auto: the device when it\n"
-           "                  opens and the login is not remote, else the bell)\n"
-           "  --help          show this help and end\n"
-           "  --version       show the version and end\n";
+           "  -d, --drive L=DIR   use the directory DIR as drive L: (a letter A to Z);\n"
+           "                      C: is the current directory unless given, other\n"
+           "                      drives exist only when given\n"
+           "  -s, --sound auto|device|bell|off\n"
+           "                      what the error tone sounds on: the audio device, the\n"
+           "                      terminal's bell, or nothing (auto: the device when it\n"
+           "                      opens and the login is not remote, else the bell)\n"
+           "  -h, --help          show this help and end\n"
+           "  -V, --version       show the version and end\n"
+           "  --                  end of the options\n"
+           "\n"
+           "The screens, keys and data file are described in full by: man tunewright\n";
 }
 
-std::string VersionText() { return std::string("tunewright ") + Version + "\n"; }
+std::string VersionText() {
+    return std::string("tunewright ") + Version +
+           "\n"
+           "Copyright (C) 2026 the Tunewright developers.\n"
+           "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 }  // namespace tw

@@ -16,13 +16,17 @@ struct CommandLine {
     bool version = false;
 };
 
-// Reads the arguments that follow the program's name. False, with the
+// Reads the arguments that follow the program's name, by the usual
+// conventions: short and long options, values after a blank or (long) "=",
+// "--" ending the options. The program takes no operands. False, with the
 // reason in `error`, when one of them is wrong.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // "usage: tunewright ..." with its line end.
 std::string UsageText();
+// The usage line, each option and where the manual is.
 std::string HelpText();
+// The version, then the copyright and the licence.
 std::string VersionText();
 
 }  // namespace tw

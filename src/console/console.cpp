@@ -173,6 +173,9 @@ int ToInteger(Console& con, float value) {
     if (con.terminal && con.terminal->Interactive()) {
         LineEnd(con);
         Emit(con, "Hit any key to return to system", true);
+        // Keys typed before the stop would only hold its screen back; the
+        // wait below throws them away anyway.
+        con.terminal->DiscardKeys();
         ShowScreen(con);
         if (con.clock) con.clock->SleepUntil(con.clock->Now() + 0.25);
         con.terminal->DiscardKeys();

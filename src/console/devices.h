@@ -51,6 +51,9 @@ public:
     virtual void ErrorToneStarts() {}
     // The line entry's beep for a refused key.
     virtual void Beep() {}
+    // Whether tones sound for their length, so that the console keeps their
+    // timing; a sound that plays no tones lets the program go on at once.
+    virtual bool TonesTakeTime() const { return true; }
 };
 
 }  // namespace tw

@@ -120,8 +120,27 @@ std::string CsiKey(std::string_view params, unsigned char final) {
     return CursorOrFunctionKey(final, modifier);
 }
 
-// The key of ESC O params final (cursor and F1-F4 keys in application mode).
+// The character of a key of the numeric keypad in application mode: ESC O
+// and a letter; 0 for a final that is none of them.
+char KeypadCharacter(unsigned char final) {
+    if (final >= 'p' && final <= 'y') return static_cast<char>('0' + (final - 'p'));
+    switch (final) {
+        case 'M': return '\r';  // Enter
+        case 'X': return '=';
+        case 'j': return '*';
+        case 'k': return '+';
+        case 'l': return ',';
+        case 'm': return '-';
+        case 'n': return '.';
+        case 'o': return '/';
+    }
+    return 0;
+}
+
+// The key of ESC O params final: the cursor and F1-F4 keys, and the
+// keypad, in application mode.
 std::string Ss3Key(std::string_view params, unsigned char final) {
+    if (const char c = KeypadCharacter(final)) return std::string(1, c);
     return CursorOrFunctionKey(final, Numbers(params).back());
 }
 
@@ -196,30 +215,64 @@ KeyDecoding Escape(Bytes in, Seconds now) {
     return LoneEsc;  // Esc, and the next byte is a key of its own
 }
 
+// A character that is not UTF-8, is unfinished once the wait has passed, or
+// has no byte of its own in code page 437 (the pictures of control codes
+// included) is a key of its own that every screen refuses.
 KeyDecoding Utf8Character(Bytes in, Seconds now) {
     const unsigned char lead = in[0].byte;
     const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                           : lead >= 0xE0 && lead <= 0xEF ? 3
                           : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                          : 0;
-    if (length == 0) return {1, {}};
+    if (length == 0) {  // not a first byte: one key with the continuation bytes after it
+        size_t i = 1;
+        while (i < in.size() && (in[i].byte & 0xC0) == 0x80 && Joined(in, i)) ++i;
+        if (i == in.size() && !Settled(in, now)) return Wait;
+        return {i, UnknownCharacterKey};
+    }
     char32_t c = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
-        if (i == in.size()) return Settled(in, now) ? KeyDecoding{i, {}} : Wait;
+        if (i == in.size()) return Settled(in, now) ? KeyDecoding{i, UnknownCharacterKey} : Wait;
         // A byte that came too late belongs to the next key, as it would
         // had the character been given up on while waiting for it.
-        if ((in[i].byte & 0xC0) != 0x80 || !Joined(in, i)) return {i, {}};
+        if ((in[i].byte & 0xC0) != 0x80 || !Joined(in, i)) return {i, UnknownCharacterKey};
         c = (c << 6) | (in[i].byte & 0x3F);
     }
     constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
     const int b = c < Least[length] ? -1 : Cp437FromUnicode(c);
-    return {length, b >= 0x80 ? std::string(1, static_cast<char>(b)) : ""};
+    return {length, b >= 0x80 ? std::string(1, static_cast<char>(b)) : UnknownCharacterKey};
+}
+
+// The longest of the terminal's own sequences that the input starts with.
+// Wait while the input could still grow into one, unless bytes that fit no
+// sequence are already there; when nothing matches, used is 0 and the
+// built-in decoding decides.
+KeyDecoding TerminalKey(Bytes in, Seconds now, std::span<const KeySequence> keys, bool& wait) {
+    KeyDecoding best;
+    wait = false;
+    for (const KeySequence& k : keys) {
+        size_t i = 0;
+        while (i < k.bytes.size() && i < in.size() &&
+               in[i].byte == static_cast<unsigned char>(k.bytes[i]) && (i == 0 || Joined(in, i)))
+            ++i;
+        if (i == k.bytes.size()) {
+            if (i > best.used) best = {i, k.key};
+        } else if (i == in.size() && !Settled(in, now)) {
+            wait = true;  // the rest of this one may still come
+        }
+    }
+    return best;
 }
 
 }  // namespace
 
-KeyDecoding DecodeKey(std::span<const TimedByte> in, Seconds now) {
+KeyDecoding DecodeKey(std::span<const TimedByte> in, Seconds now,
+                      std::span<const KeySequence> terminalKeys) {
     if (in.empty()) return Wait;
+    bool longerMayCome = false;
+    KeyDecoding own = TerminalKey(in, now, terminalKeys, longerMayCome);
+    if (longerMayCome) return Wait;
+    if (own.used > 0) return own;
     const unsigned char b = in[0].byte;
     if (b == 0x1B) return Escape(in, now);
     if (b == 0x7F || b == 0x08) return {1, "\b"};  // Backspace either way
@@ -234,7 +287,7 @@ void KeyDecoder::Feed(std::string_view bytes, Seconds at) {
 
 bool KeyDecoder::Settle(Seconds now, KeyDecoding& front) {
     for (;;) {
-        front = DecodeKey(bytes_, now);
+        front = DecodeKey(bytes_, now, terminalKeys_);
         if (front.used == 0) return false;
         if (!front.key.empty()) return true;
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(front.used));

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/devices.h"
@@ -29,12 +30,28 @@ struct KeyDecoding {
     std::string key;       // empty when the bytes taken make no key
 };
 
+// A typed character that code page 437 has no byte for, or bytes that make
+// no character: a key without a character that no screen knows, so it is
+// refused like any other such key.
+inline const std::string UnknownCharacterKey{'\0', '\0'};
+
+// The bytes one terminal sends for a key, and the key they stand for. The
+// terminal's own table is matched before the built-in decoding, as the
+// strings stand.
+struct KeySequence {
+    std::string bytes;
+    std::string key;
+};
+
 // Decodes the key at the front of `input`, judged at time `now`.
-KeyDecoding DecodeKey(std::span<const TimedByte> input, Seconds now);
+KeyDecoding DecodeKey(std::span<const TimedByte> input, Seconds now,
+                      std::span<const KeySequence> terminalKeys = {});
 
 // The bytes read so far and not yet taken as keys.
 class KeyDecoder {
 public:
+    // The running terminal's own key sequences.
+    void SetTerminalKeys(std::vector<KeySequence> keys) { terminalKeys_ = std::move(keys); }
     void Feed(std::string_view bytes, Seconds at);
     // Takes the next key, or returns empty when none is complete at `now`.
     std::string Next(Seconds now);
@@ -54,6 +71,7 @@ private:
     // Drops bytes that make no key; true when a key is complete.
     bool Settle(Seconds now, KeyDecoding& front);
     std::vector<TimedByte> bytes_;
+    std::vector<KeySequence> terminalKeys_;
 };
 
 }  // namespace tw

@@ -20,7 +20,7 @@ void PlayTone(Console& con, int frequency, float ticks) {
     if (frequency < 37 || frequency > 32767 || !(ticks >= 0 && ticks <= 65535))
         ErrorStop(con, ErrorNumber::IllegalFunctionCall);
     const int steps = ToneSteps(ticks);
-    if (con.clock) {
+    if (con.clock && (!con.sound || con.sound->TonesTakeTime())) {
         // Wait until the tone now playing has at most one step left.
         const Seconds ready = con.toneEnds - ToneStepSeconds;
         if (con.clock->Now() < ready) {

@@ -14,6 +14,7 @@ public:
     explicit BellSound(std::function<void()> ring) : ring_(std::move(ring)) {}
     void ErrorToneStarts() override { ring_(); }
     void Beep() override { ring_(); }
+    bool TonesTakeTime() const override { return false; }
 
 private:
     std::function<void()> ring_;

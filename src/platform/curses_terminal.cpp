@@ -17,19 +17,16 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/frame_pacing.h"
 #include "console/key_decoder.h"
+#include "console/terminal_keys.h"
+#include "platform/terminal_grid.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
-
-// Last, so that its function-like macros cannot touch the headers above.
-#include <curses.h>
+#include "platform/terminfo.h"
 
 namespace tw {
 namespace {
-
-// How the sixteen text colours reach the terminal.
-enum class Colours { Sixteen, EightAndBold, None };
-
-constexpr const char* TooSmallNotice = "Please make the terminal at least 80x25.";
 
 bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
@@ -41,29 +38,6 @@ bool ChooseUtf8Locale() {
     for (const char* name : {"C.UTF-8", "C.utf8"})
         if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return true;
     return false;
-}
-
-const char* Capability(const char* name) {
-    const char* s = tigetstr(name);
-    // tigetstr answers (char*)-1 for a capability that is not a string.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return s == nullptr || s == reinterpret_cast<const char*>(-1) ? nullptr : s;
-}
-
-// A terminfo string as bytes, without its padding marks ("$<5>").
-std::string Bytes(const char* s) {
-    std::string out;
-    for (; s && *s; ++s) {
-        if (s[0] == '$' && s[1] == '<') {
-            const char* end = std::strchr(s, '>');
-            if (end) {
-                s = end;
-                continue;
-            }
-        }
-        out.push_back(*s);
-    }
-    return out;
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -93,19 +67,6 @@ void AppendUtf8(char32_t c, std::string& out) {
     }
 }
 
-// The terminal's palette index of a DOS colour: the PC numbers blue 1 and
-// red 4 the other way round.
-int PaletteIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
-
-// Pair numbers: foreground index * 8 + background index, except that grey on
-// black takes pair 0 (which the terminal is told is grey on black, so it is
-// sent as explicit colours) and black on black takes grey on black's number.
-int PairOf(int foreground, int background) {
-    const int n = foreground * 8 + background;
-    constexpr int GreyOnBlack = 7 * 8 + 0;
-    return n == GreyOnBlack ? 0 : n == 0 ? GreyOnBlack : n;
-}
-
 }  // namespace
 
 struct CursesTerminal::State {
@@ -115,12 +76,17 @@ struct CursesTerminal::State {
     bool inputTty = false;
     bool outputTty = false;
     bool utf8 = false;
-    SCREEN* curses = nullptr;  // null while the output is not a terminal
-    Colours colours = Colours::None;
-    std::string cursorStyle;       // the terminal's cursor-style sequence, if any
-    std::string cursorStyleReset;  // and the one back to its own style
+    bool drive = false;  // the output is a terminal that is drawn on
+    int lines = 0, cols = 0;
+    TerminalLook look;
+    bool cursorStyles = false;  // the terminal sets the cursor's style
+    std::unique_ptr<TerminalWriter> writer;
+    std::string starting;  // keypad in application mode, line drawing set up
+    std::string keypadOff;
+    std::string bell;
     bool cursorStyleUsed = false;
     std::string crashReset;  // what a crash writes: attributes and cursor back to normal
+    int noticeRows = 0;      // rows the too-small notice takes
     termios inputModes{};
     bool haveInputModes = false;
     KeyDecoder decoder;
@@ -128,19 +94,26 @@ struct CursesTerminal::State {
     bool tooSmall = false;
     Screen latest;  // the screen the program wants shown
     bool haveLatest = false;
-    Screen painted;  // what curses has been given
+    Screen painted;      // what the terminal has been sent
+    TerminalGrid frame;  // and as the terminal's cells
     bool havePainted = false;
-    CursorShape cursorShown = CursorShape::Hidden;
     bool restored = false;
+    FramePacing pacing;
 
     void Open();
     void TakeInputRaw();
     void Resize();
     void Paint();
-    void PutCell(int y, int x, const Cell& cell);
-    void PlaceCursor(int y0, int x0);
     void DrawNotice();
+    int RowBelowScreen(int row, int col) const;
+    std::string Leaving(int row, int col);
+    void Suspend();
+    void Continue();
     void ReadInput();
+    void DropKeysAtNotice();
+    bool KeyWaiting();
+    void ShowLatest();
+    void DrawHeldFrame();
     void WaitOnce(Seconds wake);
     void HandleEvents();
     [[noreturn]] void Gone() { throw ProgramExit{ProgramExit::Why::TerminalGone, 0, SIGHUP}; }
@@ -148,51 +121,31 @@ struct CursesTerminal::State {
 };
 
 void CursesTerminal::State::Open() {
-    curses = newterm(nullptr, stdout, stdin);
-    if (!curses) {
+    if (!LoadTerminfo(STDOUT_FILENO) || TerminfoString("cup").empty()) {
         const char* term = std::getenv("TERM");
         throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
                                  (term ? term : "") + ")");
     }
-    raw();
-    noecho();
-    nonl();
-    typeahead(-1);  // never break off an update for waiting keys: it would stay half done
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-    // No alternate screen: the last screen is to stay after the end. Curses
-    // switches to it as it starts; once that has gone out, switch back, and
-    // keep curses from switching again (after a suspend, say).
-    char* enter = tigetstr("smcup");
-    char* leave = tigetstr("rmcup");
-    if (Capability("smcup") && Capability("rmcup")) {
-        const std::string back = Bytes(leave);
-        enter[0] = '\0';
-        leave[0] = '\0';
-        doupdate();
-        WriteAll(STDOUT_FILENO, back);
-        clearok(curscr, TRUE);  // the normal screen still shows what was there
-    }
-    if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS >= 128) {
-            colours = Colours::Sixteen;
-        } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-            colours = Colours::EightAndBold;
-        }
-    }
-    if (colours != Colours::None) {
-        assume_default_colors(PaletteIndex(7), PaletteIndex(0));
-        const int foregrounds = colours == Colours::Sixteen ? 16 : 8;
-        for (int f = 0; f < foregrounds; ++f)
-            for (int b = 0; b < 8; ++b)
-                if (PairOf(f, b) != 0)
-                    init_pair(static_cast<short>(PairOf(f, b)), static_cast<short>(f),
-                              static_cast<short>(b));
-    }
-    if (const char* ss = Capability("Ss")) {
-        cursorStyle = ss;
-        if (const char* se = Capability("Se")) cursorStyleReset = Bytes(se);
-    }
+    const TerminalCapabilities caps = ReadTerminalCapabilities();
+    const int colours = TerminfoNumber("colors");
+    const bool setsColours =
+        (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
+    look.colours = !setsColours    ? Colours::None
+                   : colours >= 16 ? Colours::Sixteen
+                   : colours >= 8  ? Colours::EightAndBold
+                                   : Colours::None;
+    look.utf8 = utf8;
+    if (!utf8 && !caps.smacs.empty()) look.lineDrawing = TerminfoString("acsc");
+    cursorStyles = !caps.ss.empty();
+    writer = std::make_unique<TerminalWriter>(caps);
+    // The keypad in application mode: its Enter then differs from Ctrl+J.
+    starting = WithoutPadding(TerminfoString("smkx"));
+    if (!look.lineDrawing.empty()) starting += WithoutPadding(TerminfoString("enacs"));
+    keypadOff = WithoutPadding(TerminfoString("rmkx"));
+    bell = WithoutPadding(TerminfoString("bel"));
+    crashReset = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keypadOff;
+    drive = true;
+    WriteAll(STDOUT_FILENO, starting);
 }
 
 void CursesTerminal::State::TakeInputRaw() {
@@ -204,15 +157,22 @@ void CursesTerminal::State::TakeInputRaw() {
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
+    // A line feed the screen writer sends is not to grow a carriage return.
+    if (outputTty) t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
 void CursesTerminal::State::Resize() {
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-        resizeterm(ws.ws_row, ws.ws_col);
-    tooSmall = LINES < ScreenRows || COLS < ScreenCols;
-    clearok(curscr, TRUE);  // everything is sent again
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        lines = ws.ws_row;
+        cols = ws.ws_col;
+    } else {
+        lines = std::max(TerminfoNumber("lines"), 1);
+        cols = std::max(TerminfoNumber("cols"), 1);
+    }
+    tooSmall = lines < ScreenRows || cols < ScreenCols;
+    writer->Forget(cols, lines);  // everything is sent again, from a cleared terminal
     havePainted = false;
     if (tooSmall) {
         DrawNotice();
@@ -221,91 +181,60 @@ void CursesTerminal::State::Resize() {
     }
 }
 
-void CursesTerminal::State::PutCell(int y, int x, const Cell& cell) {
-    const int fg = ForegroundOf(cell.attr);
-    const int bg = BackgroundOf(cell.attr);
-    attr_t attrs = BlinkOf(cell.attr) ? A_BLINK : A_NORMAL;
-    int pair = 0;
-    switch (colours) {
-        case Colours::Sixteen: pair = PairOf(PaletteIndex(fg), PaletteIndex(bg)); break;
-        case Colours::EightAndBold:
-            pair = PairOf(PaletteIndex(fg) & 7, PaletteIndex(bg));
-            if (fg & 8) attrs |= A_BOLD;
-            break;
-        case Colours::None:
-            if (fg & 8) attrs |= A_BOLD;
-            if (bg != 0) attrs |= A_REVERSE;
-            break;
-    }
-    if (utf8) {
-        const wchar_t text[2] = {static_cast<wchar_t>(Cp437Picture(cell.ch)), 0};
-        cchar_t c;
-        setcchar(&c, text, attrs, static_cast<short>(pair), nullptr);
-        mvwadd_wch(stdscr, y, x, &c);
-    } else {
-        const char letter = LineDrawingLetter(cell.ch);
-        const chtype glyph =
-            letter ? NCURSES_ACS(letter)
-                   : static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(cell.ch)));
-        mvwaddch(stdscr, y, x, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
-    }
-}
-
-void CursesTerminal::State::PlaceCursor(int y0, int x0) {
-    const CursorShape shape = latest.cursorShape;
-    if (shape == CursorShape::Hidden) {
-        leaveok(stdscr, TRUE);
-        if (cursorShown != CursorShape::Hidden) curs_set(0);
-    } else {
-        leaveok(stdscr, FALSE);
-        const int row = std::clamp(latest.cursorRow, 1, ScreenRows);
-        const int col = std::clamp(latest.cursorCol, 1, ScreenCols);
-        wmove(stdscr, y0 + row - 1, x0 + col - 1);
-        if (shape != cursorShown)
-            curs_set(cursorStyle.empty() && shape == CursorShape::HalfBlock ? 2 : 1);
-    }
-}
-
 void CursesTerminal::State::Paint() {
-    const bool full = !havePainted;
-    if (!full && painted.cells == latest.cells && painted.cursorRow == latest.cursorRow &&
-        painted.cursorCol == latest.cursorCol && cursorShown == latest.cursorShape)
+    if (havePainted && painted.cells == latest.cells && painted.cursorRow == latest.cursorRow &&
+        painted.cursorCol == latest.cursorCol && painted.cursorShape == latest.cursorShape)
         return;
-    const int y0 = (LINES - ScreenRows) / 2;
-    const int x0 = (COLS - ScreenCols) / 2;
-    if (full) werase(stdscr);  // the border of a larger terminal: grey on black
-    for (int r = 1; r <= ScreenRows; ++r)
-        for (int c = 1; c <= ScreenCols; ++c)
-            if (full || painted.At(r, c) != latest.At(r, c))
-                PutCell(y0 + r - 1, x0 + c - 1, latest.At(r, c));
-    PlaceCursor(y0, x0);
-    wnoutrefresh(stdscr);
-    doupdate();
-    const CursorShape shape = latest.cursorShape;
-    if (shape != CursorShape::Hidden && shape != cursorShown && !cursorStyle.empty()) {
-        // Blinking underline in overtype, blinking block in insert.
-        WriteAll(STDOUT_FILENO,
-                 Bytes(tiparm(cursorStyle.c_str(), shape == CursorShape::Underline ? 3 : 1)));
-        if (!cursorStyleUsed) SetCrashReset(STDOUT_FILENO, crashReset + cursorStyleReset);
-        cursorStyleUsed = true;
+    if (havePainted) {
+        UpdateScreenGrid(frame, painted, latest, look);
+    } else {
+        frame = ScreenGrid(latest, cols, lines, look);
     }
-    cursorShown = shape;
+    WriteAll(STDOUT_FILENO, writer->Frame(frame, ScreenCursor(latest, cols, lines, cursorStyles)));
+    if (!cursorStyleUsed && writer->UsedCursorStyle()) {
+        cursorStyleUsed = true;
+        SetCrashReset(STDOUT_FILENO, crashReset + WithoutPadding(TerminfoString("Se")));
+    }
     painted = latest;
     havePainted = true;
 }
 
 void CursesTerminal::State::DrawNotice() {
-    werase(stdscr);
-    const std::string text = TooSmallNotice;
-    const int width = std::max(COLS, 1);
-    for (int start = 0, y = 0; start < static_cast<int>(text.size()) && y < LINES;
-         start += width, ++y)
-        mvwaddnstr(stdscr, y, 0, text.c_str() + start, width);
-    leaveok(stdscr, TRUE);
-    if (cursorShown != CursorShape::Hidden) curs_set(0);
-    cursorShown = CursorShape::Hidden;
-    wnoutrefresh(stdscr);
-    doupdate();
+    WriteAll(STDOUT_FILENO, writer->Frame(NoticeGrid(cols, lines, look, noticeRows), {}));
+}
+
+// The terminal row (0-based) below everything the screen shows and below the
+// console's cursor at `row`, `col` (column 81: the next row is pending); it
+// is the terminal's height when that row would lie below its bottom.
+int CursesTerminal::State::RowBelowScreen(int row, int col) const {
+    if (tooSmall) return std::min(noticeRows, lines);
+    int below = row + (col > ScreenCols ? 1 : 0);
+    if (haveLatest) below = std::max(below, LastUsedRow(latest) + 1);
+    return std::min(ScreenTop(lines) + below - 1, lines);
+}
+
+// The bytes that give the terminal back with the cursor below the screen.
+std::string CursesTerminal::State::Leaving(int row, int col) {
+    return writer->Leave(RowBelowScreen(row, col)) + keypadOff;
+}
+
+// A stop asked from outside (SIGTSTP): the terminal as it was while the
+// program is stopped, and the program's own modes and screen again after.
+void CursesTerminal::State::Suspend() {
+    if (drive) WriteAll(STDOUT_FILENO, Leaving(1, 1));
+    if (haveInputModes) tcsetattr(STDIN_FILENO, TCSANOW, &inputModes);
+    StopUntilContinued();
+    Continue();
+}
+
+// Going on after a stop, however it came: a shell may have used the
+// terminal meanwhile and set its modes, so they are set again and the whole
+// screen drawn again.
+void CursesTerminal::State::Continue() {
+    if (haveInputModes) TakeInputRaw();
+    if (!drive) return;
+    WriteAll(STDOUT_FILENO, starting);
+    Resize();
 }
 
 void CursesTerminal::State::ReadInput() {
@@ -315,9 +244,42 @@ void CursesTerminal::State::ReadInput() {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
         decoder.Feed(std::string_view(buf, static_cast<size_t>(n)), clock.Now());
+        if (tooSmall && inputTty) DropKeysAtNotice();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         inputEnded = true;  // end of input, or the terminal hung up
     }
+}
+
+// Keys typed while the too-small notice hides the screen are not kept for
+// it: nobody saw what they would do. Ctrl+C ends the program there as an
+// interrupt from outside does.
+void CursesTerminal::State::DropKeysAtNotice() {
+    const Seconds now = clock.Now();
+    for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now))
+        if (key == "\x03") throw ProgramExit{ProgramExit::Why::Signal, 0, SIGINT};
+    decoder.Clear();  // the start of a key still coming: its rest is dropped too
+}
+
+// A typed key that has arrived and will replace the frame about to be drawn.
+bool CursesTerminal::State::KeyWaiting() {
+    if (!inputTty) return false;
+    if (decoder.HasKey(clock.Now())) return true;
+    ReadInput();
+    return decoder.HasKey(clock.Now());
+}
+
+// Draws the latest screen unless a key already waiting would replace it;
+// the screen always ends up drawn once no key waits.
+void CursesTerminal::State::ShowLatest() {
+    const bool keyWaiting = KeyWaiting();
+    if (pacing.DrawNow(keyWaiting, clock.Now())) Paint();
+}
+
+// Before the program waits, or ends: the frame held back is drawn now.
+void CursesTerminal::State::DrawHeldFrame() {
+    if (!pacing.Holding() || !drive || tooSmall) return;
+    pacing.Drawn();
+    Paint();
 }
 
 void CursesTerminal::State::WaitOnce(Seconds wake) {
@@ -329,7 +291,9 @@ void CursesTerminal::State::WaitOnce(Seconds wake) {
 
 void CursesTerminal::State::HandleEvents() {
     if (const int sig = StopSignalSeen()) throw ProgramExit{ProgramExit::Why::Signal, 0, sig};
-    if (TakeResize() && curses) Resize();
+    if (TakeSuspendRequest()) Suspend();
+    if (TakeContinued()) Continue();
+    if (TakeResize() && drive) Resize();
 }
 
 std::string CursesTerminal::State::PlainText() const {
@@ -362,18 +326,14 @@ CursesTerminal::CursesTerminal(Clock& clock) : s_(std::make_unique<State>(clock)
     s.outputTty = isatty(STDOUT_FILENO);
     s.utf8 = ChooseUtf8Locale();
     if (s.inputTty) s.haveInputModes = tcgetattr(STDIN_FILENO, &s.inputModes) == 0;
-    // Before curses starts, so that it leaves these signals to us.
+    // Before the terminal is taken over, so that a crash can give it back.
     InstallTerminalSignals(STDIN_FILENO, s.haveInputModes ? &s.inputModes : nullptr);
     if (s.outputTty) {
         s.Open();
-        s.crashReset = Bytes(Capability("sgr0")) + Bytes(Capability("cnorm"));
         SetCrashReset(STDOUT_FILENO, s.crashReset);
-        winsize ws{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
-            (ws.ws_row != LINES || ws.ws_col != COLS))
-            resizeterm(ws.ws_row, ws.ws_col);
-        s.tooSmall = LINES < ScreenRows || COLS < ScreenCols;
-        if (s.tooSmall) s.DrawNotice();
+        s.Resize();
+        s.decoder.SetTerminalKeys(TerminalKeySequences(
+            [](const std::string& name) { return WithoutPadding(TerminfoString(name.c_str())); }));
     }
     if (s.haveInputModes) s.TakeInputRaw();
 }
@@ -384,13 +344,13 @@ void CursesTerminal::Show(const Screen& screen) {
     State& s = *s_;
     s.latest = screen;
     s.haveLatest = true;
-    if (!s.curses) return;
+    if (!s.drive) return;
     s.HandleEvents();
     while (s.tooSmall) {  // the program goes on once the terminal is large enough
         if (s.inputEnded && s.decoder.Empty()) s.Gone();
         s.WaitOnce(-1);
     }
-    s.Paint();
+    s.ShowLatest();
 }
 
 std::string CursesTerminal::PollKey() {
@@ -399,6 +359,7 @@ std::string CursesTerminal::PollKey() {
     if (!s.decoder.HasKey(s.clock.Now())) s.ReadInput();
     std::string key = s.decoder.Next(s.clock.Now());
     if (key.empty() && s.inputEnded && s.decoder.Empty()) s.Gone();
+    if (key.empty()) s.DrawHeldFrame();
     return key;
 }
 
@@ -414,6 +375,7 @@ bool CursesTerminal::WaitForKey(Seconds deadline) {
         Seconds wake = deadline;
         const Seconds settles = haveKey ? -1 : s.decoder.Deadline();
         if (settles >= 0 && (wake < 0 || settles < wake)) wake = settles;
+        s.DrawHeldFrame();
         s.WaitOnce(wake);
     }
 }
@@ -444,32 +406,16 @@ bool CursesTerminal::ReadLine(std::string& line) {
 }
 
 void CursesTerminal::Bell() {
-    if (s_->curses) beep();
+    if (s_->drive) WriteAll(STDOUT_FILENO, s_->bell);
 }
 
 void CursesTerminal::Restore(int row, int col) {
     State& s = *s_;
     if (s.restored) return;
     s.restored = true;
-    if (s.curses) {
-        if (col > ScreenCols) {
-            if (row < ScreenRows) {
-                ++row;
-                col = 1;
-            } else {
-                col = ScreenCols;
-            }
-        }
-        int y = LINES - 1, x = 0;
-        if (!s.tooSmall) {
-            y = (LINES - ScreenRows) / 2 + std::clamp(row, 1, ScreenRows) - 1;
-            x = (COLS - ScreenCols) / 2 + std::clamp(col, 1, ScreenCols) - 1;
-        }
-        endwin();  // leaves the cursor at the bottom: put it where the program left it
-        std::string tail;
-        if (const char* cup = Capability("cup")) tail += Bytes(tiparm(cup, y, x));
-        if (s.cursorStyleUsed) tail += s.cursorStyleReset;
-        WriteAll(STDOUT_FILENO, tail);
+    s.DrawHeldFrame();
+    if (s.drive) {
+        WriteAll(STDOUT_FILENO, s.Leaving(row, col));
     } else if (!s.outputTty && s.haveLatest) {
         WriteAll(STDOUT_FILENO, s.PlainText());
     }

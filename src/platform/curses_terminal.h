@@ -1,12 +1,14 @@
-// The real terminal: shows the screen model through ncursesw and reads the
+// The real terminal: shows the screen model through the program's own
+// screen writer over the terminal's terminfo description, and reads the
 // keyboard as raw bytes from standard input through the key decoder.
 //
 // The terminal is taken over without its alternate screen, so the last
-// screen stays visible after the program ends. A terminal larger than 80x25
-// shows the screen centred; a smaller one shows a notice until it is made
-// large enough. When standard output is not a terminal nothing is drawn
-// while the program runs, and the last screen is written there as plain
-// text lines at the end.
+// screen stays visible after the program ends; the first screen clears
+// whatever it showed before. A stop from outside gives the terminal back
+// until the program is continued, which then draws the whole screen again. A terminal larger than
+// 80x25 shows the screen centred; a smaller one shows a notice until it is made large enough. When
+// standard output is not a terminal nothing is drawn while the program runs, and the last screen is
+// written there as plain text lines at the end.
 #pragma once
 
 #include <memory>
@@ -36,8 +38,10 @@ public:
     // Rings the terminal's bell.
     void Bell();
     // Gives the terminal back: its modes restored, the last screen left
-    // standing, the cursor at `row`, `col` of the screen (column 81 is the
-    // start of the next row). Later calls do nothing.
+    // standing, the cursor at column 1 of the row below everything the
+    // screen shows and below `row`, `col` of the screen (column 81 is the
+    // start of the next row); past the bottom the terminal scrolls up a row
+    // to make it. Later calls do nothing.
     void Restore(int row, int col);
 
     struct State;

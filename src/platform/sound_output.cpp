@@ -5,6 +5,7 @@
 
 #include "platform/alsa_sound.h"
 #include "platform/bell_sound.h"
+#include "platform/silent_sound.h"
 
 namespace tw {
 namespace {
@@ -20,7 +21,7 @@ bool RemoteLogin() {
 std::unique_ptr<Sound> OpenSoundOutput(SoundOutput choice, std::function<void()> ringBell,
                                        std::string& why) {
     switch (choice) {
-        case SoundOutput::Off: return std::make_unique<Sound>();  // the base sound makes no sound
+        case SoundOutput::Off: return std::make_unique<SilentSound>();
         case SoundOutput::Auto:
             if (!RemoteLogin()) {
                 std::string ignored;

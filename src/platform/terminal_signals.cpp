@@ -12,7 +12,9 @@
 namespace tw {
 namespace {
 
-constexpr int HeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+// A stop from outside (SIGTSTP) and the continue after any stop are held
+// too: the terminal is given back and taken again between two keys.
+constexpr int HeldSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // Signals that end the program at once, with no chance to save: the
 // terminal is restored and the signal raised again. SIGQUIT and the rest
 // can only come from outside, since the keyboard is raw.
@@ -21,6 +23,8 @@ constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   S
 
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t suspendAsked = 0;
+volatile sig_atomic_t continued = 0;
 
 // What a crash restores; filled in before the handlers are installed.
 int crashInputFd = -1;
@@ -43,6 +47,10 @@ sigset_t whileWaiting;  // the mask inside WaitForEvents
 void NoteSignal(int sig) {
     if (sig == SIGWINCH) {
         resized = 1;
+    } else if (sig == SIGTSTP) {
+        suspendAsked = 1;
+    } else if (sig == SIGCONT) {
+        continued = 1;
     } else if (stopSignal == 0) {
         stopSignal = sig;
     }
@@ -120,6 +128,36 @@ bool TakeResize() {
     if (!resized) return false;
     resized = 0;
     return true;
+}
+
+bool TakeSuspendRequest() {
+    if (!suspendAsked) return false;
+    suspendAsked = 0;
+    return true;
+}
+
+bool TakeContinued() {
+    if (!continued) return false;
+    continued = 0;
+    return true;
+}
+
+void StopUntilContinued() {
+    const sigset_t stop = Mask({SIGTSTP});
+    const sigset_t cont = Mask({SIGCONT});
+    signal(SIGTSTP, SIG_DFL);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);  // returns once continued
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    struct sigaction note {};
+    note.sa_handler = NoteSignal;
+    sigemptyset(&note.sa_mask);
+    sigaction(SIGTSTP, &note, nullptr);
+    // The continue that woke the program is taken here, so that the caller
+    // draws the screen once.
+    pthread_sigmask(SIG_UNBLOCK, &cont, nullptr);
+    pthread_sigmask(SIG_BLOCK, &cont, nullptr);
+    continued = 0;
 }
 
 int WaitForEvents(pollfd* fds, nfds_t count, Seconds timeout) {

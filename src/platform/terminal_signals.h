@@ -1,5 +1,6 @@
 // Signals while the program owns the terminal. Terminating signals from
-// outside (SIGTERM, SIGHUP, SIGINT) and window size changes are held back
+// outside (SIGTERM, SIGHUP, SIGINT), window size changes, a stop from
+// outside (SIGTSTP) and the continue after a stop are held back
 // and delivered only inside WaitForEvents, where their handlers just note
 // them; the waiting code then acts on the notes. A crash signal puts the
 // terminal's modes back with async-signal-safe calls and is raised again.
@@ -31,6 +32,14 @@ void RemoveTerminalSignals();
 int StopSignalSeen();
 // Whether the window size changed since the last call.
 bool TakeResize();
+
+// Whether a stop was asked from outside (SIGTSTP) since the last call.
+bool TakeSuspendRequest();
+// Whether the program was continued after a stop since the last call.
+bool TakeContinued();
+// Stops the program as SIGTSTP does by default; returns once it is
+// continued.
+void StopUntilContinued();
 
 // poll() with the held signals let through; a negative timeout waits for
 // ever. Returns poll's result (-1 with EINTR after a signal).

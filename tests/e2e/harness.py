@@ -9,7 +9,11 @@ The program starts only after the output capture (for counting bells) is set up.
 
     with Session(binary, args=["--drive", "D=/tmp"]) as s:   # cwd: s.tmp (drive C:);
                                                # env={...} adds to the pane's environment
-                                               # (TERM stays tmux's own, tmux-256color)
+                                               # (TERM stays tmux's own, tmux-256color,
+                                               # unless term="xterm" names another);
+                                               # before="seq 1 40" runs first in the pane;
+                                               # shell=True runs the program from an
+                                               # interactive shell, for job control
         s.wait_for_text("press any key")       # polls the screen, bounded
         s.send("x")                            # literal text (UTF-8), as typed
         s.send_keys("Up", "Enter")             # named keys from KEYS
@@ -18,7 +22,7 @@ The program starts only after the output capture (for counting bells) is set up.
         scr.text(8)                            # row 8 as text (1-based, 80 chars)
         scr.cols(8, 35, 44)                    # columns 35..44 of row 8
         scr.fg(8, 35), scr.bg(8, 35)           # DOS colours 0-15 (None: terminal default)
-        scr.cell(8, 35).blink                  # also .bold, .ch
+        scr.cell(8, 35).blink                  # also .bold, .reverse, .ch
         scr.cursor, scr.cursor_visible         # (row, col), 1-based
         s.bell_count()                         # BEL bytes the program has written
         s.wait_for_bells(1)                    # until at least that many
@@ -88,13 +92,15 @@ def children_of(pid):
 
 
 class Cell:
-    __slots__ = ("ch", "fg", "bg", "bold", "blink")
+    __slots__ = ("ch", "fg", "bg", "bold", "blink", "reverse")
 
-    def __init__(self, ch=" ", fg=None, bg=None, bold=False, blink=False):
+    def __init__(self, ch=" ", fg=None, bg=None, bold=False, blink=False, reverse=False):
         self.ch, self.fg, self.bg, self.bold, self.blink = ch, fg, bg, bold, blink
+        self.reverse = reverse
 
     def __repr__(self):
-        return f"Cell({self.ch!r}, fg={self.fg}, bg={self.bg}, bold={self.bold}, blink={self.blink})"
+        return (f"Cell({self.ch!r}, fg={self.fg}, bg={self.bg}, bold={self.bold}, "
+                f"blink={self.blink}, reverse={self.reverse})")
 
 
 class Screen:
@@ -139,7 +145,8 @@ class Screen:
 
     def same_cells(self, other):
         return all(
-            (a.ch, a.fg, a.bg, a.bold, a.blink) == (b.ch, b.fg, b.bg, b.bold, b.blink)
+            (a.ch, a.fg, a.bg, a.bold, a.blink, a.reverse) ==
+            (b.ch, b.fg, b.bg, b.bold, b.blink, b.reverse)
             for ra, rb in zip(self.cells, other.cells) for a, b in zip(ra, rb))
 
 
@@ -148,7 +155,7 @@ _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
 def parse_capture(text, width, height):
     """Cells of `capture-pane -p -N -e` output. The SGR state runs on across rows."""
-    state = {"fg": None, "bg": None, "bold": False, "blink": False}
+    state = {"fg": None, "bg": None, "bold": False, "blink": False, "reverse": False}
 
     def apply(params):
         codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
@@ -156,7 +163,11 @@ def parse_capture(text, width, height):
         while i < len(codes):
             c = codes[i]
             if c == 0:
-                state.update(fg=None, bg=None, bold=False, blink=False)
+                state.update(fg=None, bg=None, bold=False, blink=False, reverse=False)
+            elif c == 7:
+                state["reverse"] = True
+            elif c == 27:
+                state["reverse"] = False
             elif c == 1:
                 state["bold"] = True
             elif c == 22:
@@ -205,7 +216,8 @@ def parse_capture(text, width, height):
                 m = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b.").match(line, pos)
                 pos = m.end() if m else pos + 1
                 continue
-            row.append(Cell(line[pos], state["fg"], state["bg"], state["bold"], state["blink"]))
+            row.append(Cell(line[pos], state["fg"], state["bg"], state["bold"], state["blink"],
+                            state["reverse"]))
             pos += 1
         row = row[:width]
         row += [Cell() for _ in range(width - len(row))]
@@ -219,7 +231,7 @@ class Session:
     """The program running in a private tmux server. Use as a context manager."""
 
     def __init__(self, binary=None, args=(), cwd=None, env=None, width=80, height=25,
-                 start=True):
+                 start=True, term=None, before=None, shell=False):
         self.binary = os.path.abspath(binary or BINARY)
         self.args = list(args)
         self.width, self.height = width, height
@@ -227,6 +239,7 @@ class Session:
         self.cwd = cwd or self.tmp
         self.env = {"LC_ALL": "C.UTF-8"}
         self.env.update(env or {})
+        self.term, self.before, self.shell = term, before, shell
         self.socket = f"tw-e2e-{os.getpid()}-{next(_counter)}-{os.urandom(3).hex()}"
         self._work = tempfile.mkdtemp(prefix="tw-e2e-work-")
         self._status = os.path.join(self._work, "status")
@@ -249,16 +262,24 @@ class Session:
     def start(self):
         os.mkfifo(self._fifo)
         wrapper = os.path.join(self._work, "run.sh")
+        program = " ".join(shlex.quote(a) for a in [self.binary, *self.args])
+        if self.term:
+            program = f"TERM={shlex.quote(self.term)} {program}"
         with open(wrapper, "w") as f:
             f.write(
                 'fifo=$1; status=$2; dir=$3; shift 3\n'
                 'read go < "$fifo"\n'
+                + (self.before + "\n" if self.before else "") +
                 'cd "$dir" || { echo 127 > "$status"; exit 127; }\n'
-                '"$@"\n'
+                + program + "\n"
                 'echo $? > "$status.part" && mv "$status.part" "$status"\n')
-        command = " ".join(shlex.quote(a) for a in
-                           ["sh", wrapper, self._fifo, self._status, self.cwd,
-                            self.binary, *self.args])
+        if self.shell:
+            # An interactive shell with job control; the wrapper is typed into it.
+            command = "bash --norc --noprofile -i"
+            self.env.setdefault("PS1", "$ ")
+        else:
+            command = " ".join(shlex.quote(a) for a in
+                               ["sh", wrapper, self._fifo, self._status, self.cwd])
         env_args = []
         for k, v in self.env.items():
             env_args += ["-e", f"{k}={v}"]
@@ -271,6 +292,9 @@ class Session:
                   "new-session", "-d", "-s", "main", "-x", str(self.width),
                   "-y", str(self.height), *env_args, command)
         self.tmux("pipe-pane", "-t", "main", "-O", f"cat >> {shlex.quote(self._output)}")
+        if self.shell:
+            self.send(f"set -- {shlex.quote(self._fifo)} {shlex.quote(self._status)} "
+                      f"{shlex.quote(self.cwd)}; . {shlex.quote(wrapper)}\r")
         with open(self._fifo, "w") as f:  # lets the wrapper go on
             f.write("go\n")
         self._started = True
@@ -324,6 +348,9 @@ class Session:
     def bell_count(self):
         return self.output_bytes().count(b"\x07")
 
+    def pane_tty(self):
+        return self.tmux("display-message", "-p", "-t", "main", "#{pane_tty}").strip()
+
     def pid(self):
         """Process id of the program (the wrapper shell's child)."""
         shell = int(self.tmux("display-message", "-p", "-t", "main", "#{pane_pid}").strip())
@@ -358,7 +385,8 @@ class Session:
         while True:
             time.sleep(0.02)
             scr = self.screen()
-            if scr.raw != last.raw or scr.cursor != last.cursor:
+            if (scr.raw != last.raw or scr.cursor != last.cursor
+                    or scr.cursor_visible != last.cursor_visible):
                 last, since = scr, time.monotonic()
             elif time.monotonic() - since >= quiet:
                 return scr

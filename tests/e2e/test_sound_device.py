@@ -184,7 +184,8 @@ class DeviceFailsLater(unittest.TestCase):
         with Session(args=["--sound", "device"], env=env) as s:
             s.wait_for_text("press any key")
             s.send("x")
-            menu = s.wait_for_text("Main Menu:")
+            s.wait_for_text("Main Menu:")
+            menu = s.wait_settled()  # the whole menu, not the first rows drawn
             # The first tone finds the device gone; from then on each error
             # tone rings the bell.
             for _ in range(50):

@@ -27,14 +27,43 @@ class Terminal(unittest.TestCase):
         self.addCleanup(s.close)
         scr = s.wait_for_text("80x25")
         self.assertFalse(scr.contains("Tunewright"))
-        s.send("x")  # typed while the notice shows: kept for the welcome screen
+        # Typed blind at the notice: thrown away, not done once it is gone.
+        s.send("xead1\rs")
+        s.wait_for(lambda scr: scr.contains("80x25") and s.bell_count() == 0, what="the notice")
         s.resize(100, 30)
+        s.wait_for_text("press any key")
+        self.assertTrue(s.wait_settled().contains("press any key"))
+        s.send("x")
         s.wait_for_text("Main Menu:")
         scr = s.wait_settled()
         self.assertEqual(scr.cols(9, 30, 31), "╔═")  # frame at row 7, column 20 of the screen
         self.assertEqual(scr.cols(10, 45, 54), "Main Menu:")
         self.assertEqual({c.bg for c in scr.cells[0]}, {0})  # the border is black, not default
         self.assertEqual(s.bell_count(), 0)
+
+    def test_ctrl_c_at_the_notice_ends_the_program_as_an_interrupt(self):
+        s = Session(args=["--drive", "C=.", "--sound", "off"], start=False)
+        self.addCleanup(s.close)
+        os.makedirs(os.path.join(s.tmp, "ONDIX"))
+        data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
+        songs = b"".join(b"SONG%02d       Title %02d\r\n" % (i, i) for i in range(1, 6))
+        with open(data, "wb") as f:
+            f.write(songs)
+        s.start()
+        s.wait_for_text("press any key")
+        s.send("xea")
+        s.wait_for_text("Return to the edit menu")
+        s.send("d1\r")
+        s.wait_for(lambda scr: scr.cols(5, 20, 25) == "SONG02", what="song 1 deleted")
+        s.resize(80, 24)
+        s.wait_for_text("80x25")
+        s.send("s")  # not a save: thrown away with the notice up
+        s.send_keys("C-c")
+        self.assertEqual(s.wait_exit(), 128 + signal.SIGINT)
+        with open(data, "rb") as f:
+            self.assertEqual(f.read(), songs)
+        with open(data + ".save", "rb") as f:
+            self.assertEqual(f.read(), songs[songs.index(b"SONG02"):])
 
     def test_terminal_modes_are_restored_on_every_way_out(self):
         ways = [

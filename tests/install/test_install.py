@@ -1,10 +1,12 @@
-"""`cmake --install` of a build directory: the program and its manual page.
+"""`make install` and `make uninstall` of a build, and the installed program.
 
-    python3 test_install.py CMAKE BUILD_DIR PROJECT_VERSION
+    python3 test_install.py SOURCE_DIR BUILD_DIR PROJECT_VERSION
 
-Installs into a scratch prefix, runs the installed program's --version and
---help, formats the installed manual with man(1) and checks that the manual
-and --help name the same options and sound modes, and the same version.
+Installs with the Makefile's install target into a scratch prefix (without
+building again), checks that the binary is stripped, runs the installed
+program over a table of command lines, checks that --help, the manual's
+OPTIONS and the README name the same options, and that `make uninstall`
+leaves no file behind.
 """
 
 import os
@@ -15,26 +17,41 @@ import sys
 import tempfile
 import unittest
 
-CMAKE = BUILD = VERSION = None
+SOURCE = BUILD = VERSION = None
+
+USAGE = "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
 
 
-def options(text):
-    return set(re.findall(r"--[a-z]+", text))
+def make(*args):
+    # Run from ctest under make test: the outer make's job server is not ours.
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    return subprocess.run(["make", "--no-print-directory", "-C", SOURCE, f"BUILD={BUILD}", *args],
+                          capture_output=True, text=True, env=env)
+
+
+def option_names(lines):
+    """The options named in `lines`: -x, --long and a bare --."""
+    names = set()
+    for line in lines:
+        names.update(re.findall(r"(?<![\w-])(--[a-z]+|-[a-zA-Z]|--)(?![\w-])", line))
+    return names
 
 
 def sound_modes(text):
-    m = re.search(r"--sound\s+([a-z|]+)", text)
+    m = re.search(r"\[-s\s+([a-z|]+)\]", text)
     return set(m.group(1).split("|")) if m else set()
 
 
 class InstallTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="tw-install-")
-        r = subprocess.run([CMAKE, "--install", BUILD, "--prefix", cls.prefix],
-                           capture_output=True, text=True)
+        cls.scratch = tempfile.mkdtemp(prefix="tw-install-")
+        cls.prefix = os.path.join(cls.scratch, "prefix")
+        cls.installed = os.path.join(cls.scratch, "installed-files.txt")
+        # -o build: install what the build made, without building again.
+        r = make("-o", "build", "install", f"PREFIX={cls.prefix}", f"INSTALLED={cls.installed}")
         if r.returncode != 0:
-            raise AssertionError(f"cmake --install failed:\n{r.stdout}{r.stderr}")
+            raise AssertionError(f"make install failed:\n{r.stdout}{r.stderr}")
         cls.program = os.path.join(cls.prefix, "bin", "tunewright")
         cls.manual = os.path.join(cls.prefix, "share", "man", "man1", "tunewright.1.gz")
         env = dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8", MAN_KEEP_FORMATTING="")
@@ -44,35 +61,113 @@ class InstallTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.prefix, ignore_errors=True)
+        shutil.rmtree(cls.scratch, ignore_errors=True)
 
-    def run_program(self, *args):
+    def run_program(self, *args, env=None):
         return subprocess.run([self.program, *args], capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL, timeout=10)
+                              stdin=subprocess.DEVNULL, timeout=10, env=env)
 
-    def test_installed_program_runs_and_knows_its_version(self):
-        r = self.run_program("--version")
+    def man_section(self, name):
+        m = re.search(rf"(?ms)^{name}$(.*?)^\S", self.man_text)
+        self.assertIsNotNone(m, f"no {name} in the manual")
+        return m.group(1)
+
+    def test_the_installed_binary_is_stripped(self):
+        r = subprocess.run(["readelf", "-S", "-W", self.program], capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(r.stdout.strip(), f"tunewright {VERSION}")
+        sections = set(re.findall(r"\]\s+(\.\S+)", r.stdout))
+        self.assertIn(".text", sections)
+        self.assertFalse(sections & {".symtab", ".debug_info", ".comment", ".note"}, sections)
 
-    def test_manual_formats_without_warnings(self):
+    def test_command_lines(self):
+        help_text = self.run_program("--help").stdout
+        version_text = self.run_program("--version").stdout
+        # A sound device that cannot exist: an ALSA configuration without one.
+        no_device = dict(os.environ, ALSA_CONFIG_PATH=os.devnull)
+        cases = [
+            # arguments, environment, status, standard output, standard error
+            (["-h"], None, 0, help_text, ""),
+            (["-h", "--"], None, 0, help_text, ""),
+            (["-V"], None, 0, version_text, ""),
+            (["-V", "--help"], None, 0, help_text, ""),
+            (["--", "-h"], None, 2, "", "tunewright: extra operand '-h'\n" + USAGE),
+            (["JUKEBOX.DAT"], None, 2, "", "tunewright: extra operand 'JUKEBOX.DAT'\n" + USAGE),
+            (["-x"], None, 2, "", "tunewright: invalid option -- 'x'\n" + USAGE),
+            (["--verbose"], None, 2, "", "tunewright: unrecognized option '--verbose'\n" + USAGE),
+            (["--help=me"], None, 2, "",
+             "tunewright: option '--help' doesn't allow an argument\n" + USAGE),
+            (["-d"], None, 2, "", "tunewright: option requires an argument -- 'd'\n" + USAGE),
+            (["--sound"], None, 2, "",
+             "tunewright: option '--sound' requires an argument\n" + USAGE),
+            (["-s", "loud"], None, 2, "",
+             "tunewright: --sound wants auto, device, bell or off: \"loud\"\n" + USAGE),
+            (["--sound", "device"], no_device, 2, "",
+             re.compile(r"tunewright: cannot open the audio device: .+\n")),
+        ]
+        for args, env, status, out, err in cases:
+            with self.subTest(args=args):
+                r = self.run_program(*args, env=env)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertEqual(r.stdout, out)
+                if isinstance(err, str):
+                    self.assertEqual(r.stderr, err)
+                else:
+                    self.assertRegex(r.stderr, err)
+        self.assertTrue(help_text.startswith(USAGE))
+        self.assertRegex(help_text.splitlines()[-1], r"\bman tunewright$")
+        lines = version_text.splitlines()
+        self.assertEqual(lines[0], f"tunewright {VERSION}")
+        self.assertRegex(lines[1], r"^Copyright \(C\) \d{4} the Tunewright developers\.$")
+        self.assertRegex(lines[2], r"^License MIT\b")
+
+    def test_help_manual_and_readme_name_the_same_options(self):
+        help_text = self.run_program("--help").stdout
+        in_help = option_names(re.split(r"\s{2,}", line.strip())[0]
+                               for line in help_text.splitlines() if line.startswith("  -"))
+        in_manual = option_names(line for line in self.man_section("OPTIONS").splitlines()
+                                 if re.match(r"^ {7}-", line))
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            readme = f.read().split("\n## Command line\n", 1)[1].split("\n## ", 1)[0]
+        in_readme = option_names(line for line in readme.splitlines() if line.startswith("- `"))
+        self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
+                                   "-V", "--version", "--"})
+        self.assertEqual(in_manual, in_help)
+        self.assertEqual(in_readme, in_help)
+        self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))
+        self.assertEqual(sound_modes(help_text), {"auto", "device", "bell", "off"})
+
+    def test_manual_formats_cleanly_in_the_usual_order(self):
         self.assertEqual(self.man_status, 0, self.man_warnings)
         self.assertEqual(self.man_warnings, "")
-        for section in ("SYNOPSIS", "OPTIONS", "DRIVES", "SOUND", "SCREENS AND KEYS",
-                        "DATA FILE FORMAT", "UNSAVED CHANGES", "EXIT STATUS"):
-            self.assertRegex(self.man_text, rf"(?m)^{section}$")
+        headings = re.findall(r"(?m)^([A-Z][A-Z ]+)$", self.man_text)
+        order = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT",
+                 "FILES", "DIAGNOSTICS", "BUGS", "SEE ALSO"]
+        self.assertEqual([h for h in headings if h in order], order)
         self.assertIn(f"Tunewright {VERSION}", self.man_text)
+        for status in ("0", "1", "2", "128+N"):
+            self.assertRegex(self.man_section("EXIT STATUS"), rf"(?m)^ {{7}}{re.escape(status)}\s")
 
-    def test_manual_and_help_name_the_same_options(self):
-        r = self.run_program("--help")
-        self.assertEqual(r.returncode, 0, r.stderr)
-        synopsis = self.man_text.split("SYNOPSIS", 1)[1].split("DESCRIPTION", 1)[0]
-        self.assertEqual(options(synopsis), options(r.stdout))
-        self.assertEqual(sound_modes(synopsis), sound_modes(r.stdout))
-        self.assertEqual(sound_modes(r.stdout), {"auto", "device", "bell", "off"})
-
+    def test_uninstall_leaves_nothing(self):
+        prefix = os.path.join(self.scratch, "again")
+        installed = os.path.join(self.scratch, "again-files.txt")
+        r = make("-o", "build", "install", f"PREFIX={prefix}", f"INSTALLED={installed}")
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        files = sorted(os.path.relpath(os.path.join(d, f), prefix)
+                       for d, _, names in os.walk(prefix) for f in names)
+        self.assertEqual(files, ["bin/tunewright", "share/doc/tunewright/README.md",
+                                 "share/doc/tunewright/changelog.gz",
+                                 "share/doc/tunewright/copyright",
+                                 "share/doc/tunewright/examples/JUKEBOX.DAT",
+                                 "share/man/man1/tunewright.1.gz"])
+        r = make("uninstall", f"INSTALLED={installed}")
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        left = [os.path.join(d, n) for d, dirs, names in os.walk(prefix)
+                for n in names + [x for x in dirs if "tunewright" in x]]
+        self.assertEqual(left, [])
+        self.assertFalse(os.path.exists(installed))
 
 if __name__ == "__main__":
-    CMAKE, BUILD, VERSION = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
+    SOURCE, BUILD, VERSION = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
+                              sys.argv[3])
     del sys.argv[1:4]
     unittest.main()

@@ -13,8 +13,11 @@ Chromium:
     song-list.png      the song list with the demo playlist loaded
     edit-submenu.png   the sub-menu of Edit for song 3
 
-Chromium comes from Debian's package; run as root, the script installs it when
-it is missing, otherwise it names the apt-get command.
+The characters are drawn in GNU Unifont (Debian's fonts-unifont), which has
+a picture for each of the 256 characters of code page 437, and in DejaVu Sans
+Mono when Unifont cannot be had; the script says which font it used.
+Chromium and the font come from Debian's packages; run as root, the script
+installs them when they are missing, otherwise it names the apt-get command.
 """
 
 import html
@@ -37,35 +40,51 @@ PALETTE = [
     "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
 ]
 
-# Debian has no code page 437 font that a web page can use (its DOS fonts are
-# X11 bitmap fonts in DOS encodings), so the pictures use a monospace font
-# that has the frame, block and arrow characters.
-FONT_PACKAGE = "fonts-dejavu-core"
-FONT_FAMILY = "'DejaVu Sans Mono', monospace"
+# One character cell in CSS pixels.
+CELL_W, CELL_H = 12, 24
 
-# One character cell in CSS pixels. The font size makes the font's ascent and
-# descent fill the cell's height, so that vertical frame lines join.
-CELL_W, CELL_H, FONT_PX = 12, 24, 20.6
+# The fonts to draw in, best first: the Debian package, the CSS family, and
+# the size at which the font's ascent and descent fill the cell's height, so
+# that vertical frame lines join. Unifont's 8x16 glyphs, at one and a half
+# times their size, fill the cell exactly.
+FONTS = [
+    ("fonts-unifont", "Unifont", 24),
+    ("fonts-dejavu-core", "DejaVu Sans Mono", 20.6),
+]
 # Pixels per CSS pixel: twice as many keep the one-pixel frame lines visible
 # when a browser shows the picture smaller.
 SCALE = 2
 
 
+def installed(package):
+    return subprocess.run(["dpkg-query", "-W", "-f=${Status}", package],
+                          capture_output=True, text=True).stdout.endswith("installed")
+
+
+def available(package):
+    r = subprocess.run(["apt-cache", "policy", package], capture_output=True, text=True)
+    return "Candidate:" in r.stdout and "Candidate: (none)" not in r.stdout
+
+
 def ensure_packages():
+    """Chromium's path and the font to draw in, one of FONTS."""
+    font = next((f for f in FONTS if installed(f[0])), None)
     chromium = shutil.which("chromium")
-    font_ok = subprocess.run(["dpkg-query", "-W", "-f=${Status}", FONT_PACKAGE],
-                             capture_output=True, text=True).stdout.endswith("installed")
-    if chromium and font_ok:
-        return chromium
-    wanted = [p for p, ok in (("chromium", chromium), (FONT_PACKAGE, font_ok)) if not ok]
+    if chromium and font == FONTS[0]:
+        return chromium, font
     if os.geteuid() != 0:
-        sys.exit("Chromium is needed for the screenshots. Install it with:\n"
-                 f"  sudo apt-get install {' '.join(wanted)}")
-    print(f"Installing {' '.join(wanted)}")
+        if chromium and font:
+            return chromium, font
+        sys.exit("Chromium and a font are needed for the screenshots. Install them with:\n"
+                 f"  sudo apt-get install chromium {FONTS[0][0]}")
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
-    subprocess.run(["apt-get", "install", "-y", "-qq", *wanted], check=True, env=env)
-    return shutil.which("chromium")
+    apt = ["apt-get", "-o", "DPkg::Lock::Timeout=600"]
+    subprocess.run([*apt, "update", "-qq"], check=True, env=env)
+    font = next(f for f in FONTS if installed(f[0]) or available(f[0]))
+    wanted = [p for p, ok in (("chromium", chromium), (font[0], installed(font[0]))) if not ok]
+    print(f"Installing {' '.join(wanted)}")
+    subprocess.run([*apt, "install", "-y", "-qq", *wanted], check=True, env=env)
+    return shutil.which("chromium"), font
 
 
 def cell_colours(cell):
@@ -76,8 +95,9 @@ def cell_colours(cell):
     return fg, bg
 
 
-def page(screen):
+def page(screen, font):
     """The captured screen as an HTML page of 80x25 fixed cells."""
+    _, family, font_px = font
     rows = []
     for r in range(1, screen.height + 1):
         spans = []
@@ -92,7 +112,7 @@ def page(screen):
 html, body {{ margin: 0; padding: 0; background: #000; overflow: hidden; }}
 div {{ height: {CELL_H}px; white-space: pre; }}
 i {{ display: inline-block; width: {CELL_W}px; height: {CELL_H}px; line-height: {CELL_H}px;
-     font: normal {FONT_PX}px {FONT_FAMILY}; text-align: center; vertical-align: top;
+     font: normal {font_px}px '{family}', monospace; text-align: center; vertical-align: top;
      overflow: visible; }}
 </style></head><body>
 {chr(10).join(rows)}
@@ -155,7 +175,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(f"usage: {sys.argv[0]} /path/to/tunewright OUTPUT_DIR")
     binary, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    chromium = ensure_packages()
+    chromium, font = ensure_packages()
+    print(f"Font: {font[1]} ({font[0]})")
     shots = capture_screens(binary)
     os.makedirs(out_dir, exist_ok=True)
     work = tempfile.mkdtemp(prefix="tw-shot-")
@@ -163,7 +184,7 @@ def main():
         for name, screen in shots.items():
             html_path = os.path.join(work, name + ".html")
             with open(html_path, "w", encoding="utf-8") as f:
-                f.write(page(screen))
+                f.write(page(screen, font))
             png_path = os.path.join(out_dir, name + ".png")
             photograph(chromium, html_path, png_path, 80 * CELL_W, screen.height * CELL_H)
             print(png_path)

@@ -1,0 +1,521 @@
+#include "platform/terminal_output.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminfo.h"
+
+namespace tw {
+namespace {
+
+constexpr int MaxScroll = 3;  // the furthest shift of rows looked for
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Whether `s` is one select-graphic-rendition sequence with parameters,
+// ESC [ digits and semicolons m, so that two of them can be sent as one.
+bool IsSgrWithParameters(const std::string& s) {
+    if (s.size() < 4 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return false;
+    return std::all_of(s.begin() + 2, s.end() - 1,
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+// Appends `piece`, joining it to a select-graphic-rendition sequence that
+// `out` ends with from position `last`: ESC[93m ESC[44m go out as ESC[93;44m.
+void AppendRendition(std::string& out, size_t& last, const std::string& piece) {
+    if (piece.empty()) return;
+    if (last != std::string::npos && IsSgrWithParameters(piece) &&
+        IsSgrWithParameters(out.substr(last))) {
+        out.back() = ';';
+        out.append(piece, 2);
+        return;
+    }
+    last = out.size();
+    out += piece;
+}
+
+// A palette index as setf and setb number colours (blue and red swapped).
+int SwappedIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
+
+}  // namespace
+
+std::string WithoutPadding(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+            const size_t end = s.find('>', i);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+TerminalWriter::TerminalWriter(const TerminalCapabilities& caps) : caps_(caps) {
+    for (std::string* s :
+         {&caps_.cup,   &caps_.home,  &caps_.hpa,   &caps_.vpa,  &caps_.cuf,   &caps_.cub,
+          &caps_.cuu,   &caps_.cud,   &caps_.cuf1,  &caps_.cub1, &caps_.cuu1,  &caps_.cud1,
+          &caps_.csr,   &caps_.ind,   &caps_.ri,    &caps_.indn, &caps_.rin,   &caps_.clear,
+          &caps_.el,    &caps_.ech,   &caps_.sgr0,  &caps_.bold, &caps_.blink, &caps_.rev,
+          &caps_.setaf, &caps_.setab, &caps_.setf,  &caps_.setb, &caps_.smacs, &caps_.rmacs,
+          &caps_.civis, &caps_.cnorm, &caps_.cvvis, &caps_.ss,   &caps_.se})
+        *s = WithoutPadding(*s);
+    // A plain line feed also returns the carriage where the terminal's output
+    // modes say so; motion uses it only after a carriage return.
+    if (caps_.cud1 == "\n") caps_.cud1.clear();
+    sgr0EndsLineDrawing_ =
+        !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos;
+}
+
+const std::string& TerminalWriter::Expand(const std::string& cap, int a, int b) const {
+    // Filling in parameters is the writer's most frequent work: each string
+    // is made once.
+    static const std::string none;
+    if (cap.empty()) return none;
+    const auto key = std::make_tuple(&cap, a, b);
+    auto found = expanded_.find(key);
+    if (found == expanded_.end()) found = expanded_.emplace(key, ExpandTerminfo(cap, a, b)).first;
+    return found->second;
+}
+
+size_t TerminalWriter::IndexOf(int row, int col) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(shown_.width) + static_cast<size_t>(col);
+}
+
+std::string TerminalWriter::Repeat(const std::string& s, int n) const {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+void TerminalWriter::Forget(int width, int height) {
+    shown_ = TerminalGrid(width, height);
+    known_.assign(shown_.cells.size(), false);
+    cleared_ = false;
+    at_ = {};
+    pen_ = {};
+    look_ = TerminalCursor::Hidden;
+    lookKnown_ = false;
+}
+
+bool TerminalWriter::Same(const TerminalCell& shown, const TerminalCell& want) const {
+    if (shown.style == want.style)
+        return shown.ch == want.ch && shown.lineDrawing == want.lineDrawing;
+    // An erased cell stands for any blank of its background.
+    const TerminalStyle& s = shown.style;
+    return shown.ch == U' ' && want.ch == U' ' && !shown.lineDrawing && !want.lineDrawing &&
+           s.fg == DefaultColour && !s.bold && !s.blink && !s.reverse && !want.style.reverse &&
+           want.style.bg == s.bg;
+}
+
+TerminalCell TerminalWriter::Erased() const {
+    return Erased(caps_.bce && pen_.known ? pen_.style.bg : DefaultColour);
+}
+
+TerminalCell TerminalWriter::Erased(int bg) {
+    TerminalCell c;
+    c.style.bg = bg;
+    return c;
+}
+
+void TerminalWriter::AppendStyle(std::string& out, Pen& pen, const TerminalStyle& want) const {
+    if (pen.known && pen.style == want) return;
+    const TerminalStyle& was = pen.style;
+    const bool reset = !pen.known || (was.bold && !want.bold) || (was.blink && !want.blink) ||
+                       (was.reverse && !want.reverse) ||
+                       (want.fg == DefaultColour && was.fg != DefaultColour) ||
+                       (want.bg == DefaultColour && was.bg != DefaultColour);
+    TerminalStyle from = reset ? TerminalStyle{} : was;
+    size_t last = std::string::npos;
+    if (reset) {
+        AppendRendition(out, last, caps_.sgr0);
+        if (sgr0EndsLineDrawing_) {
+            pen.lineDrawing = false;
+            pen.charsetKnown = true;
+        }
+    }
+    if (want.bold && !from.bold) AppendRendition(out, last, caps_.bold);
+    if (want.blink && !from.blink) AppendRendition(out, last, caps_.blink);
+    if (want.reverse && !from.reverse) AppendRendition(out, last, caps_.rev);
+    if (want.fg != from.fg && want.fg != DefaultColour)
+        AppendRendition(out, last,
+                        !caps_.setaf.empty() ? Expand(caps_.setaf, want.fg)
+                                             : Expand(caps_.setf, SwappedIndex(want.fg)));
+    if (want.bg != from.bg && want.bg != DefaultColour)
+        AppendRendition(out, last,
+                        !caps_.setab.empty() ? Expand(caps_.setab, want.bg)
+                                             : Expand(caps_.setb, SwappedIndex(want.bg)));
+    pen.style = want;
+    pen.known = true;
+}
+
+void TerminalWriter::AppendCell(std::string& out, Pen& pen, const TerminalCell& cell) const {
+    AppendStyle(out, pen, cell.style);
+    if (!pen.charsetKnown || pen.lineDrawing != cell.lineDrawing) {
+        out += cell.lineDrawing ? caps_.smacs : caps_.rmacs;
+        pen.lineDrawing = cell.lineDrawing;
+        pen.charsetKnown = true;
+    }
+    AppendUtf8(cell.ch, out);
+}
+
+void TerminalWriter::Put(std::string& out, int row, int col, const TerminalCell& cell) {
+    AppendCell(out, pen_, cell);
+    shown_.At(row, col) = cell;
+    known_[IndexOf(row, col)] = true;
+    if (col + 1 < shown_.width) {
+        at_ = {row, col + 1};
+    } else {
+        // The wrap is pending or done, depending on the terminal: only an
+        // absolute move or a carriage return is sure to land.
+        at_ = caps_.xenl ? Position{row, -1} : Position{};
+    }
+}
+
+std::string TerminalWriter::Motion(int row, int col) const {
+    std::string best = Expand(caps_.cup, row, col);
+    auto consider = [&best](std::string s) {
+        if (best.empty() || s.size() < best.size()) best = std::move(s);
+    };
+    if (row == 0 && col == 0 && !caps_.home.empty()) consider(caps_.home);
+    if (at_.row < 0) return best;
+
+    // Up or down first, then along the row.
+    struct Vertical {
+        std::string bytes;
+        int col;
+    };
+    std::vector<Vertical> verticals;
+    const int down = row - at_.row;
+    if (down == 0) {
+        verticals.push_back({std::string(), at_.col});
+    } else if (down > 0) {
+        if (!caps_.cud.empty()) verticals.push_back({Expand(caps_.cud, down), at_.col});
+        if (!caps_.cud1.empty()) verticals.push_back({Repeat(caps_.cud1, down), at_.col});
+        verticals.push_back({"\r" + std::string(static_cast<size_t>(down), '\n'), 0});
+    } else {
+        if (!caps_.cuu.empty()) verticals.push_back({Expand(caps_.cuu, -down), at_.col});
+        if (!caps_.cuu1.empty()) verticals.push_back({Repeat(caps_.cuu1, -down), at_.col});
+    }
+    if (down != 0 && !caps_.vpa.empty()) verticals.push_back({Expand(caps_.vpa, row), at_.col});
+
+    for (const Vertical& v : verticals) {
+        if (v.col == col) {
+            consider(v.bytes);
+            continue;
+        }
+        if (!caps_.hpa.empty()) consider(v.bytes + Expand(caps_.hpa, col));
+        std::string fromStart = v.bytes + "\r";
+        if (col > 0) {
+            if (!caps_.cuf.empty()) consider(fromStart + Expand(caps_.cuf, col));
+            if (!caps_.cuf1.empty() && col <= 8) consider(fromStart + Repeat(caps_.cuf1, col));
+        } else {
+            consider(fromStart);
+        }
+        if (v.col < 0) continue;
+        const int right = col - v.col;
+        if (right > 0) {
+            if (!caps_.cuf.empty()) consider(v.bytes + Expand(caps_.cuf, right));
+            if (!caps_.cuf1.empty() && right <= 8) consider(v.bytes + Repeat(caps_.cuf1, right));
+        } else {
+            if (!caps_.cub.empty()) consider(v.bytes + Expand(caps_.cub, -right));
+            if (!caps_.cub1.empty() && -right <= 8) consider(v.bytes + Repeat(caps_.cub1, -right));
+        }
+    }
+    return best;
+}
+
+void TerminalWriter::MoveTo(std::string& out, int row, int col) {
+    if (at_.row == row && at_.col == col) return;
+    out += Motion(row, col);
+    at_ = {row, col};
+}
+
+void TerminalWriter::ClearAll(std::string& out, const TerminalGrid& target) {
+    // Cleared cells take the background of the screen's first cell, which
+    // is mostly the colour of the blanks around it.
+    TerminalStyle blank = target.At(0, 0).style;
+    blank.bold = blank.blink = blank.reverse = false;
+    AppendStyle(out, pen_, blank);
+    if (!caps_.clear.empty()) {
+        out += caps_.clear;
+        shown_.cells.assign(shown_.cells.size(), Erased());
+        known_.assign(known_.size(), true);
+        at_ = {0, 0};
+    } else {
+        out += Expand(caps_.cup, 0, 0);
+        at_ = {0, 0};
+    }
+    cleared_ = true;
+}
+
+bool TerminalWriter::RowsMatch(const TerminalGrid& target, int row, int shownRow) const {
+    const int w = shown_.width;
+    for (int col = 0; col < w; ++col) {
+        const auto i = IndexOf(shownRow, col);
+        if (!known_[i] || !Same(shown_.cells[i], target.At(row, col))) return false;
+    }
+    return true;
+}
+
+size_t TerminalWriter::RowCost(const TerminalGrid& target, int row,
+                               const TerminalCell* erased) const {
+    // About one byte a changed cell and a cursor move of four bytes for each
+    // run of them.
+    size_t cost = 0;
+    bool inRun = false;
+    const int w = shown_.width;
+    for (int col = 0; col < w; ++col) {
+        const auto i = IndexOf(row, col);
+        const TerminalCell& want = target.At(row, col);
+        const bool same = erased ? Same(*erased, want) : known_[i] && Same(shown_.cells[i], want);
+        if (!same) {
+            cost += inRun ? 1 : 5;
+            inRun = true;
+        } else {
+            inRun = false;
+        }
+    }
+    return cost;
+}
+
+void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& target) {
+    const int h = shown_.height;
+    if (caps_.csr.empty() || h < 3) return;
+    std::vector<bool> changed(static_cast<size_t>(h));
+    int changedRows = 0;
+    for (int row = 0; row < h; ++row) {
+        changed[static_cast<size_t>(row)] = !RowsMatch(target, row, row);
+        changedRows += changed[static_cast<size_t>(row)] ? 1 : 0;
+    }
+    if (changedRows < 2) return;
+
+    struct Choice {
+        long gain = 0;
+        int top = 0, bottom = 0, by = 0;
+    } best;
+    const TerminalCell blank = Erased(caps_.bce ? target.At(0, 0).style.bg : DefaultColour);
+    const long overhead = static_cast<long>(Expand(caps_.csr, 0, h - 1).size() * 2 + 16);
+    for (int by = -MaxScroll; by <= MaxScroll; ++by) {
+        if (by == 0) continue;
+        if (by > 0 ? caps_.ind.empty() && caps_.indn.empty()
+                   : caps_.ri.empty() && caps_.rin.empty())
+            continue;
+        for (int row = 0; row < h;) {
+            const int from = row + by;
+            if (from < 0 || from >= h || !changed[static_cast<size_t>(row)] ||
+                !RowsMatch(target, row, from)) {
+                ++row;
+                continue;
+            }
+            int end = row;  // the run of rows that the shift brings into place
+            while (end + 1 < h && end + 1 + by >= 0 && end + 1 + by < h &&
+                   RowsMatch(target, end + 1, end + 1 + by))
+                ++end;
+            const int top = by > 0 ? row : row + by;
+            const int bottom = by > 0 ? end + by : end;
+            if (top >= 0 && bottom < h) {
+                long gain = -overhead;
+                for (int r = row; r <= end; ++r)
+                    gain += static_cast<long>(RowCost(target, r, nullptr));
+                const int firstNew = by > 0 ? end + 1 : top;
+                for (int r = firstNew; r < firstNew + std::abs(by); ++r)
+                    gain += static_cast<long>(RowCost(target, r, nullptr)) -
+                            static_cast<long>(RowCost(target, r, &blank));
+                if (gain > best.gain) best = {gain, top, bottom, by};
+            }
+            row = end + 1;
+        }
+    }
+    if (best.gain > 0) Scroll(out, target, best.top, best.bottom, best.by);
+}
+
+void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int top, int bottom,
+                            int by) {
+    const int h = shown_.height;
+    const int w = shown_.width;
+    const int n = std::abs(by);
+    if (caps_.bce) {
+        // The rows scrolled in take the background of the blanks they will show.
+        TerminalStyle blank = pen_.style;
+        blank.bg = target.At(by > 0 ? bottom : top, 0).style.bg;
+        if (!pen_.known) blank = TerminalStyle{DefaultColour, blank.bg};
+        AppendStyle(out, pen_, blank);
+    }
+    const bool band = top != 0 || bottom != h - 1;
+    if (band) {
+        out += Expand(caps_.csr, top, bottom);
+        at_ = {};  // where the cursor goes is up to the terminal
+    }
+    if (by > 0) {
+        MoveTo(out, bottom, 0);
+        const std::string each = Repeat(caps_.ind, n);
+        const std::string once = Expand(caps_.indn, n);
+        out += caps_.ind.empty() || (!once.empty() && once.size() < each.size()) ? once : each;
+    } else {
+        MoveTo(out, top, 0);
+        const std::string each = Repeat(caps_.ri, n);
+        const std::string once = Expand(caps_.rin, n);
+        out += caps_.ri.empty() || (!once.empty() && once.size() < each.size()) ? once : each;
+    }
+    auto rowStart = [w](int row) { return static_cast<std::ptrdiff_t>(row) * w; };
+    auto cells = shown_.cells.begin();
+    auto known = known_.begin();
+    if (by > 0) {
+        std::copy(cells + rowStart(top + n), cells + rowStart(bottom + 1), cells + rowStart(top));
+        std::copy(known + rowStart(top + n), known + rowStart(bottom + 1), known + rowStart(top));
+    } else {
+        std::copy_backward(cells + rowStart(top), cells + rowStart(bottom + 1 - n),
+                           cells + rowStart(bottom + 1));
+        std::copy_backward(known + rowStart(top), known + rowStart(bottom + 1 - n),
+                           known + rowStart(bottom + 1));
+    }
+    const int firstNew = by > 0 ? bottom + 1 - n : top;
+    std::fill(cells + rowStart(firstNew), cells + rowStart(firstNew + n), Erased());
+    std::fill(known + rowStart(firstNew), known + rowStart(firstNew + n), true);
+    if (band) {
+        out += Expand(caps_.csr, 0, h - 1);
+        at_ = {};
+    }
+}
+
+bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int row, int col) {
+    const int w = shown_.width;
+    const TerminalCell& first = target.At(row, col);
+    const int bg = first.style.bg;
+    if (!caps_.bce && bg != DefaultColour) return false;
+    // The run of blanks of one background from here, and how many of them
+    // would be written one by one.
+    int end = col, changed = 0, runs = 0;
+    bool inRun = false;
+    for (; end < w; ++end) {
+        const TerminalCell& want = target.At(row, end);
+        if (want.ch != U' ' || want.lineDrawing || want.style.reverse || want.style.bg != bg) break;
+        const auto i = IndexOf(row, end);
+        const bool same = known_[i] && Same(shown_.cells[i], want);
+        if (!same && !inRun) ++runs;
+        changed += same ? 0 : 1;
+        inRun = !same;
+    }
+    if (changed == 0) return false;
+    const bool toEnd = end == w && !caps_.el.empty();
+    if (!toEnd && caps_.ech.empty()) return false;
+    const std::string erase = toEnd ? caps_.el : Expand(caps_.ech, end - col);
+    TerminalStyle style = pen_.known ? pen_.style : TerminalStyle{};
+    style.bg = bg;
+    Pen pen = pen_;
+    std::string styleBytes;
+    AppendStyle(styleBytes, pen, style);
+    // Past a run in the middle of a row the cursor must still move on.
+    const size_t moveOn = toEnd ? 0 : 4;
+    const int writing = changed + 4 * (runs - 1);  // about what writing them would cost
+    if (styleBytes.size() + erase.size() + moveOn >= static_cast<size_t>(writing)) return false;
+    MoveTo(out, row, col);
+    out += styleBytes;
+    pen_ = pen;
+    out += erase;
+    for (int c = col; c < end; ++c) {
+        shown_.At(row, c) = Erased();
+        known_[IndexOf(row, c)] = true;
+    }
+    return true;
+}
+
+void TerminalWriter::DrawRow(std::string& out, const TerminalGrid& target, int row) {
+    const int w = shown_.width;
+    const bool lastRow = row == shown_.height - 1;
+    for (int col = 0; col < w; ++col) {
+        const auto i = IndexOf(row, col);
+        const TerminalCell& want = target.At(row, col);
+        if (known_[i] && Same(shown_.cells[i], want)) continue;
+        // Writing the last cell of the last row would scroll this terminal.
+        if (lastRow && col == w - 1 && caps_.am && !caps_.xenl) continue;
+        if (EraseRun(out, target, row, col)) continue;
+        if (at_.row == row && at_.col >= 0 && at_.col < col) {
+            // Writing the cells in between again may cost less than a move.
+            const std::string move = Motion(row, col);
+            std::string again;
+            Pen pen = pen_;
+            bool possible = true;
+            for (int c = at_.col; c < col && possible; ++c) {
+                possible = known_[IndexOf(row, c)] && again.size() < move.size();
+                if (possible) AppendCell(again, pen, target.At(row, c));
+            }
+            if (possible && again.size() < move.size()) {
+                for (int c = at_.col; c < col; ++c) Put(out, row, c, target.At(row, c));
+            }
+        }
+        MoveTo(out, row, col);
+        Put(out, row, col, want);
+    }
+}
+
+void TerminalWriter::PlaceCursor(std::string& out, const CursorTarget& cursor) {
+    const bool visibleBefore = lookKnown_ && look_ != TerminalCursor::Hidden;
+    if (cursor.look == TerminalCursor::Hidden) {
+        if (!lookKnown_ || look_ != TerminalCursor::Hidden) out += caps_.civis;
+    } else {
+        MoveTo(out, cursor.row, cursor.col);
+        const bool styled =
+            cursor.look == TerminalCursor::Underline || cursor.look == TerminalCursor::Block;
+        if (cursor.look == TerminalCursor::VeryVisible && !caps_.cvvis.empty()) {
+            if (!lookKnown_ || look_ != cursor.look) out += caps_.cvvis;
+        } else if (!visibleBefore || (look_ == TerminalCursor::VeryVisible)) {
+            out += caps_.cnorm;
+        }
+        if (styled && (!lookKnown_ || look_ != cursor.look)) {
+            out += Expand(caps_.ss, cursor.look == TerminalCursor::Underline ? 3 : 1);
+            usedCursorStyle_ = true;
+        }
+    }
+    look_ = cursor.look;
+    lookKnown_ = true;
+}
+
+std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget& cursor) {
+    std::string out;
+    if (!cleared_) {
+        ClearAll(out, target);
+    } else {
+        ScrollWherePays(out, target);
+    }
+    for (int row = 0; row < shown_.height; ++row) DrawRow(out, target, row);
+    PlaceCursor(out, cursor);
+    return out;
+}
+
+std::string TerminalWriter::Leave(int row) {
+    std::string out;
+    if (!pen_.known || pen_.style != TerminalStyle{}) out += caps_.sgr0;
+    if (pen_.lineDrawing && !sgr0EndsLineDrawing_) out += caps_.rmacs;
+    pen_ = {};
+    const int h = shown_.height;
+    if (row < h) {
+        MoveTo(out, row, 0);
+    } else {
+        MoveTo(out, h - 1, 0);
+        out += "\r\n";  // the terminal scrolls up a row
+        at_ = {};
+    }
+    if (!lookKnown_ || look_ != TerminalCursor::Normal) out += caps_.cnorm;
+    if (usedCursorStyle_) out += caps_.se;
+    look_ = TerminalCursor::Normal;
+    return out;
+}
+
+}  // namespace tw

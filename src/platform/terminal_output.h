@@ -1,0 +1,144 @@
+// The bytes that bring a terminal from what it shows to the grid of cells it
+// is to show. The writer keeps its own copy of the terminal's cells, colours
+// and cursor, and sends only what differs: the cheapest cursor motion the
+// terminal offers, colour changes of the foreground or background alone, and
+// a scroll of a band of rows where the rows below or above have moved by a
+// few lines. It is fed terminfo capability strings and produces bytes; it
+// does no input or output of its own.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tw {
+
+// The capability strings the writer uses, as terminfo holds them (with %
+// parameters and padding marks); empty where the terminal has none.
+struct TerminalCapabilities {
+    std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1;
+    std::string csr, ind, ri, indn, rin;
+    std::string clear, el, ech;
+    std::string sgr0, bold, blink, rev, setaf, setab, setf, setb;
+    std::string smacs, rmacs;
+    std::string civis, cnorm, cvvis;
+    std::string ss, se;           // a cursor style by number, and back to the terminal's own
+    bool bce = false;             // erasing takes the current background
+    bool am = true, xenl = true;  // automatic margins, and the deferred wrap
+};
+
+// One terminal colour: a palette index 0-15, or the terminal's own colour.
+constexpr int DefaultColour = -1;
+
+struct TerminalStyle {
+    int fg = DefaultColour;
+    int bg = DefaultColour;
+    bool bold = false, blink = false, reverse = false;
+    bool operator==(const TerminalStyle&) const = default;
+};
+
+struct TerminalCell {
+    char32_t ch = U' ';  // written as UTF-8; with `lineDrawing` the set's letter
+    bool lineDrawing = false;
+    TerminalStyle style;
+    bool operator==(const TerminalCell&) const = default;
+};
+
+// A whole terminal's cells, row by row.
+struct TerminalGrid {
+    int width = 0, height = 0;
+    std::vector<TerminalCell> cells;
+
+    TerminalGrid() = default;
+    TerminalGrid(int w, int h, const TerminalCell& fill = {})
+        : width(w), height(h), cells(static_cast<size_t>(w) * static_cast<size_t>(h), fill) {}
+    TerminalCell& At(int row, int col) { return cells[Index(row, col)]; }
+    const TerminalCell& At(int row, int col) const { return cells[Index(row, col)]; }
+
+private:
+    size_t Index(int row, int col) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col);
+    }
+};
+
+enum class TerminalCursor { Hidden, Normal, VeryVisible, Underline, Block };
+
+// Where the cursor is to stand (0-based) and how it looks.
+struct CursorTarget {
+    int row = 0, col = 0;
+    TerminalCursor look = TerminalCursor::Hidden;
+};
+
+class TerminalWriter {
+public:
+    explicit TerminalWriter(const TerminalCapabilities& caps);
+    TerminalWriter(const TerminalWriter&) = delete;
+    TerminalWriter& operator=(const TerminalWriter&) = delete;
+
+    // Nothing of what the terminal shows is known any more (a new size, or
+    // a shell has used it meanwhile): the next frame clears it first.
+    void Forget(int width, int height);
+    // The bytes that make the terminal show `target` and the cursor. The
+    // grid must have the size last given to Forget.
+    std::string Frame(const TerminalGrid& target, const CursorTarget& cursor);
+    // The bytes that give the terminal back: normal attributes, the cursor
+    // visible in the terminal's own style, at column 1 of `row` (0-based);
+    // a row past the bottom scrolls the terminal up by one to make it.
+    std::string Leave(int row);
+    // Whether a frame has changed the cursor's style (so that it must be
+    // put back at the end).
+    bool UsedCursorStyle() const { return usedCursorStyle_; }
+
+private:
+    struct Position {
+        int row = -1, col = -1;  // -1: not known
+    };
+    struct Pen {
+        TerminalStyle style;
+        bool known = false;
+        bool lineDrawing = false;
+        bool charsetKnown = false;
+    };
+
+    const std::string& Expand(const std::string& cap, int a, int b = 0) const;
+    std::string Repeat(const std::string& s, int n) const;
+    size_t IndexOf(int row, int col) const;
+    bool Same(const TerminalCell& shown, const TerminalCell& want) const;
+    // A cell as erasing leaves it: now, and with a background of `bg`.
+    TerminalCell Erased() const;
+    static TerminalCell Erased(int bg);
+
+    void AppendStyle(std::string& out, Pen& pen, const TerminalStyle& want) const;
+    void AppendCell(std::string& out, Pen& pen, const TerminalCell& cell) const;
+    void Put(std::string& out, int row, int col, const TerminalCell& cell);
+    std::string Motion(int row, int col) const;
+    void MoveTo(std::string& out, int row, int col);
+    void ClearAll(std::string& out, const TerminalGrid& target);
+    bool RowsMatch(const TerminalGrid& target, int row, int shownRow) const;
+    size_t RowCost(const TerminalGrid& target, int row, const TerminalCell* erased) const;
+    void ScrollWherePays(std::string& out, const TerminalGrid& target);
+    void Scroll(std::string& out, const TerminalGrid& target, int top, int bottom, int by);
+    // Erases the blanks from `col` on where that costs less than writing them.
+    bool EraseRun(std::string& out, const TerminalGrid& target, int row, int col);
+    void DrawRow(std::string& out, const TerminalGrid& target, int row);
+    void PlaceCursor(std::string& out, const CursorTarget& cursor);
+
+    TerminalCapabilities caps_;
+    bool sgr0EndsLineDrawing_ = false;
+    TerminalGrid shown_;
+    std::vector<bool> known_;  // per cell: `shown_` holds what the terminal shows
+    bool cleared_ = false;
+    Position at_;
+    Pen pen_;
+    TerminalCursor look_ = TerminalCursor::Hidden;
+    bool lookKnown_ = false;
+    bool usedCursorStyle_ = false;
+    mutable std::map<std::tuple<const std::string*, int, int>, std::string> expanded_;
+};
+
+// A terminfo string without its padding marks ("$<5>"): terminals that
+// still need padding are not driven at speeds where it matters.
+std::string WithoutPadding(const std::string& s);
+
+}  // namespace tw

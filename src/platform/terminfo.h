@@ -1,0 +1,25 @@
+// The terminal's description from the terminfo database (libtinfo). This is
+// the only code that includes the terminfo header, whose capability macros
+// would clash with ordinary names.
+#pragma once
+
+#include <string>
+
+#include "platform/terminal_output.h"
+
+namespace tw {
+
+// Loads the entry of $TERM for the terminal on `fd`; false when the database
+// has none.
+bool LoadTerminfo(int fd);
+// A string capability of the loaded entry as it stands, padding marks
+// included; empty when the terminal has none.
+std::string TerminfoString(const char* name);
+int TerminfoNumber(const char* name);  // -1 when absent
+bool TerminfoFlag(const char* name);
+// A capability string with its % parameters filled in (no entry is needed).
+std::string ExpandTerminfo(const std::string& cap, int first, int second = 0);
+// Everything the screen writer uses, from the loaded entry.
+TerminalCapabilities ReadTerminalCapabilities();
+
+}  // namespace tw

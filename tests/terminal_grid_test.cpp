@@ -1,0 +1,48 @@
+// What the terminal's cells show of the program's screen on terminals with
+// fewer colours or without UTF-8, and the notice of a small terminal.
+#include "platform/terminal_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace tw {
+namespace {
+
+TEST(TerminalGrid, ColoursAsEachKindOfTerminalShowsThem) {
+    const Cell brightOnBlue{'A', MakeAttribute(14 + 16, 1)};  // blinking yellow on blue
+    struct Case {
+        Colours colours = Colours::None;
+        TerminalStyle style;
+    } cases[] = {
+        {Colours::Sixteen, {PaletteIndex(14), PaletteIndex(1), false, true, false}},
+        {Colours::EightAndBold, {PaletteIndex(6), PaletteIndex(1), true, true, false}},
+        {Colours::None, {DefaultColour, DefaultColour, true, true, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TerminalCellOf(brightOnBlue, {c.colours, true, ""}).style, c.style);
+}
+
+TEST(TerminalGrid, WithoutUtf8FramesUseTheLineDrawingSetOrStandIns) {
+    const TerminalLook vt100{Colours::None, false, "jjkkllmmqqxx"};
+    const TerminalCell corner = TerminalCellOf(Cell{0xC9, MakeAttribute(7, 0)}, vt100);  // ╔
+    EXPECT_TRUE(corner.lineDrawing);
+    EXPECT_EQ(corner.ch, U'l');
+    const TerminalLook none{Colours::None, false, ""};
+    const TerminalCell plain = TerminalCellOf(Cell{0xC9, MakeAttribute(7, 0)}, none);
+    EXPECT_FALSE(plain.lineDrawing);
+    EXPECT_EQ(plain.ch, U'+');
+    EXPECT_EQ(TerminalCellOf(Cell{0x82, MakeAttribute(7, 0)}, {Colours::None, true, ""}).ch, U'é');
+}
+
+TEST(TerminalGrid, TheNoticeWrapsEachOfItsLinesAtTheTerminalsWidth) {
+    int rows = 0;
+    const TerminalGrid wide = NoticeGrid(60, 10, {Colours::Sixteen, true, ""}, rows);
+    EXPECT_EQ(rows, 2);
+    std::u32string second;
+    for (int c = 0; c < 13; ++c) second += wide.At(1, c).ch;
+    EXPECT_EQ(second, U"Ctrl+C quits.");
+    NoticeGrid(20, 10, {Colours::Sixteen, true, ""}, rows);
+    EXPECT_EQ(rows, 3);  // 40 characters on two rows, then the second line
+}
+
+}  // namespace
+}  // namespace tw

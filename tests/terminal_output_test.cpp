@@ -1,0 +1,481 @@
+// The screen writer against a small model of a VT-style terminal: whatever
+// it sends must leave the terminal showing the grid it was given, and the
+// bytes for small changes must stay small.
+#include "platform/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tw {
+namespace {
+
+// xterm-256color's strings, and two poorer terminals: one whose erasing
+// leaves the terminal's own colours (tmux's own entry), and a monochrome
+// one without column, row or erase-characters addressing (vt100).
+TerminalCapabilities XtermCaps() {
+    TerminalCapabilities c;
+    c.cup = "\x1b[%i%p1%d;%p2%dH";
+    c.home = "\x1b[H";
+    c.hpa = "\x1b[%i%p1%dG";
+    c.vpa = "\x1b[%i%p1%dd";
+    c.cuf = "\x1b[%p1%dC";
+    c.cub = "\x1b[%p1%dD";
+    c.cuu = "\x1b[%p1%dA";
+    c.cud = "\x1b[%p1%dB";
+    c.cuf1 = "\x1b[C";
+    c.cub1 = "\b";
+    c.cuu1 = "\x1b[A";
+    c.cud1 = "\n";
+    c.csr = "\x1b[%i%p1%d;%p2%dr";
+    c.ind = "\n";
+    c.ri = "\x1bM";
+    c.indn = "\x1b[%p1%dS";
+    c.rin = "\x1b[%p1%dT";
+    c.clear = "\x1b[H\x1b[2J";
+    c.el = "\x1b[K";
+    c.ech = "\x1b[%p1%dX";
+    c.sgr0 = "\x1b(B\x1b[m";
+    c.bold = "\x1b[1m";
+    c.blink = "\x1b[5m";
+    c.rev = "\x1b[7m";
+    c.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+    c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+    c.smacs = "\x1b(0";
+    c.rmacs = "\x1b(B";
+    c.civis = "\x1b[?25l";
+    c.cnorm = "\x1b[?12l\x1b[?25h";
+    c.cvvis = "\x1b[?12;25h";
+    c.ss = "\x1b[%p1%d q";
+    c.se = "\x1b[2 q";
+    c.bce = true;
+    return c;
+}
+
+TerminalCapabilities NoBackgroundEraseCaps() {
+    TerminalCapabilities c = XtermCaps();
+    c.bce = false;
+    c.ech.clear();
+    c.cuu1 = "\x1bM";
+    return c;
+}
+
+TerminalCapabilities Vt100Caps() {
+    TerminalCapabilities c = XtermCaps();
+    c.hpa = c.vpa = c.ech = c.indn = c.rin = c.setaf = c.setab = "";
+    c.cuf1 = "\x1b[C$<2>";
+    c.sgr0 = "\x1b[m\x0f$<2>";
+    c.smacs = "\x0e";
+    c.rmacs = "\x0f";
+    c.bce = false;
+    return c;
+}
+
+// What a VT-style terminal does with the bytes: cursor addressing and
+// relative moves, line feeds that scroll the scroll region, erasing in the
+// current background where `bce` says so, and the deferred wrap at the
+// right margin. Cells record the rendition they were written or erased in.
+class VtModel {
+public:
+    VtModel(int w, int h, bool bce) : w_(w), h_(h), bce_(bce), grid_(w, h), bottom_(h - 1) {}
+
+    void Feed(const std::string& bytes) {
+        for (size_t i = 0; i < bytes.size();) {
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1b) {
+                i = Escape(bytes, i + 1);
+            } else if (b == '\r') {
+                col_ = 0, wrap_ = false, ++i;
+            } else if (b == '\n') {
+                LineFeed(), ++i;
+            } else if (b == '\b') {
+                col_ = std::max(0, col_ - 1), wrap_ = false, ++i;
+            } else if (b == 0x0e || b == 0x0f) {
+                lineDrawing_ = b == 0x0e, ++i;
+            } else {
+                ASSERT_GE(b, 0x20) << "control byte " << int(b);
+                char32_t c = b;
+                int n = 1;
+                if (b >= 0xE0) {
+                    c = b & 0x0F, n = 3;
+                } else if (b >= 0xC0) {
+                    c = b & 0x1F, n = 2;
+                }
+                for (int k = 1; k < n; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
+                Print(c);
+                i += static_cast<size_t>(n);
+            }
+        }
+    }
+
+    const TerminalGrid& Grid() const { return grid_; }
+    int Row() const { return row_; }
+    int Col() const { return col_; }
+
+private:
+    void LineFeed() {
+        wrap_ = false;
+        if (row_ == bottom_) {
+            ScrollUp(1);
+        } else if (row_ < h_ - 1) {
+            ++row_;
+        }
+    }
+    TerminalCell Blank() const {
+        TerminalCell c;
+        if (bce_) c.style.bg = pen_.bg;
+        return c;
+    }
+    void ScrollUp(int n) {
+        for (int k = 0; k < n; ++k) {
+            for (int r = top_; r < bottom_; ++r)
+                for (int c = 0; c < w_; ++c) grid_.At(r, c) = grid_.At(r + 1, c);
+            for (int c = 0; c < w_; ++c) grid_.At(bottom_, c) = Blank();
+        }
+    }
+    void ScrollDown(int n) {
+        for (int k = 0; k < n; ++k) {
+            for (int r = bottom_; r > top_; --r)
+                for (int c = 0; c < w_; ++c) grid_.At(r, c) = grid_.At(r - 1, c);
+            for (int c = 0; c < w_; ++c) grid_.At(top_, c) = Blank();
+        }
+    }
+    void Print(char32_t c) {
+        if (wrap_) {
+            col_ = 0;
+            LineFeed();
+        }
+        TerminalCell& cell = grid_.At(row_, col_);
+        cell.ch = c;
+        cell.lineDrawing = lineDrawing_;
+        cell.style = pen_;
+        if (col_ == w_ - 1) {
+            wrap_ = true;
+        } else {
+            ++col_;
+        }
+    }
+    void Rendition(const std::vector<int>& ps) {
+        for (const int p : ps) {
+            if (p == 0) pen_ = {};
+            if (p == 1) pen_.bold = true;
+            if (p == 5) pen_.blink = true;
+            if (p == 7) pen_.reverse = true;
+            if (p >= 30 && p <= 37) pen_.fg = p - 30;
+            if (p >= 90 && p <= 97) pen_.fg = p - 90 + 8;
+            if (p >= 40 && p <= 47) pen_.bg = p - 40;
+            if (p >= 100 && p <= 107) pen_.bg = p - 100 + 8;
+        }
+    }
+    size_t Escape(const std::string& s, size_t i) {
+        if (s[i] == '(') {
+            lineDrawing_ = s[i + 1] == '0';
+            return i + 2;
+        }
+        if (s[i] == 'M') {
+            wrap_ = false;
+            if (row_ == top_) {
+                ScrollDown(1);
+            } else if (row_ > 0) {
+                --row_;
+            }
+            return i + 1;
+        }
+        EXPECT_EQ(s[i], '[');
+        ++i;
+        const bool privateMode = s[i] == '?';
+        if (privateMode) ++i;
+        std::vector<int> ps{0};
+        bool given = false;
+        for (; (s[i] >= '0' && s[i] <= '9') || s[i] == ';'; ++i) {
+            if (s[i] == ';') {
+                ps.push_back(0);
+            } else {
+                ps.back() = ps.back() * 10 + (s[i] - '0');
+                given = true;
+            }
+        }
+        if (s[i] == ' ') ++i;  // cursor style: no effect on the cells
+        const char f = s[i];
+        const int n = given ? std::max(ps[0], 1) : 1;
+        if (f != 'm' && f != 'X' && f != 'C' && f != 'D' && f != 'G') wrap_ = false;
+        if (privateMode || f == 'q' || f == 'l' || f == 'h') return i + 1;
+        switch (f) {
+            case 'H':
+                row_ = std::max(ps[0], 1) - 1;
+                col_ = ps.size() > 1 ? std::max(ps[1], 1) - 1 : 0;
+                break;
+            case 'G': col_ = n - 1, wrap_ = false; break;
+            case 'd': row_ = n - 1; break;
+            case 'A': row_ = std::max(row_ - n, 0); break;
+            case 'B': row_ = std::min(row_ + n, h_ - 1); break;
+            case 'C': col_ = std::min(col_ + n, w_ - 1), wrap_ = false; break;
+            case 'D': col_ = std::max(col_ - n, 0), wrap_ = false; break;
+            case 'J':
+                for (TerminalCell& c : grid_.cells) c = Blank();
+                break;
+            case 'K':
+                for (int c = col_; c < w_; ++c) grid_.At(row_, c) = Blank();
+                break;
+            case 'X':
+                for (int c = col_; c < std::min(w_, col_ + n); ++c) grid_.At(row_, c) = Blank();
+                break;
+            case 'r':
+                top_ = given ? ps[0] - 1 : 0;
+                bottom_ = ps.size() > 1 ? ps[1] - 1 : h_ - 1;
+                row_ = col_ = 0;
+                break;
+            case 'S': ScrollUp(n); break;
+            case 'T': ScrollDown(n); break;
+            case 'm': Rendition(ps); break;
+            default: ADD_FAILURE() << "sequence ending in " << f;
+        }
+        return i + 1;
+    }
+
+    int w_, h_;
+    bool bce_;
+    TerminalGrid grid_;
+    int row_ = 0, col_ = 0, top_ = 0;
+    int bottom_;
+    bool wrap_ = false, lineDrawing_ = false;
+    TerminalStyle pen_;
+};
+
+// What a person sees of a cell: a blank shows only its background.
+bool LooksSame(const TerminalCell& a, const TerminalCell& b) {
+    if (a.ch == U' ' && b.ch == U' ' && !a.lineDrawing && !b.lineDrawing && !a.style.reverse &&
+        !b.style.reverse)
+        return a.style.bg == b.style.bg;
+    return a == b;
+}
+
+std::string Differences(const TerminalGrid& shown, const TerminalGrid& want) {
+    std::string out;
+    for (int r = 0; r < want.height; ++r)
+        for (int c = 0; c < want.width; ++c)
+            if (!LooksSame(shown.At(r, c), want.At(r, c)))
+                out += " (" + std::to_string(r) + "," + std::to_string(c) + ")";
+    return out;
+}
+
+TerminalCell Text(char32_t ch, int fg, int bg) {
+    TerminalCell c;
+    c.ch = ch;
+    c.style.fg = fg;
+    c.style.bg = bg;
+    return c;
+}
+
+// A grid of coloured text rows, the kind of screen the program shows.
+TerminalGrid Screenful(int w, int h, int seed) {
+    TerminalGrid g(w, h, Text(U' ', 7, 0));
+    for (int r = 1; r < h - 1; ++r)
+        for (int c = 2; c < w - 2; ++c)
+            g.At(r, c) = Text(c % 7 == 0 ? U' ' : U'A' + (r * 3 + c + seed) % 26, 11 + r % 4, 1);
+    return g;
+}
+
+// Colours as a terminal without them shows them: reverse video for a
+// background.
+TerminalGrid Monochrome(TerminalGrid g) {
+    for (TerminalCell& c : g.cells) {
+        c.style.reverse = c.style.bg > 0;
+        c.style.fg = c.style.bg = DefaultColour;
+    }
+    return g;
+}
+
+class Writer {
+public:
+    Writer(const TerminalCapabilities& caps, int w, int h)
+        : writer_(caps), vt_(w, h, caps.bce), w_(w), h_(h) {
+        writer_.Forget(w, h);
+    }
+    std::string Show(const TerminalGrid& g, CursorTarget cursor = {}) {
+        std::string bytes = writer_.Frame(g, cursor);
+        vt_.Feed(bytes);
+        EXPECT_EQ(Differences(vt_.Grid(), g), "");
+        if (cursor.look != TerminalCursor::Hidden) {
+            EXPECT_EQ(vt_.Row(), cursor.row);
+            EXPECT_EQ(vt_.Col(), cursor.col);
+        }
+        return bytes;
+    }
+    TerminalWriter writer_;
+    VtModel vt_;
+    int w_, h_;
+};
+
+TEST(TerminalWriter, RandomScreensEndUpOnTheTerminalAsGiven) {
+    const struct {
+        const char* name = "";
+        TerminalCapabilities caps;
+        bool colours = true;
+    } terminals[] = {{"xterm", XtermCaps(), true},
+                     {"no bce", NoBackgroundEraseCaps(), true},
+                     {"vt100", Vt100Caps(), false}};
+    for (const auto& [name, caps, colours] : terminals) {
+        SCOPED_TRACE(name);
+        std::mt19937 random(7);
+        auto pick = [&random](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        const int w = 30, h = 10;
+        Writer t(caps, w, h);
+        TerminalGrid g(w, h, Text(U' ', 7, 0));
+        int scrolls = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            switch (pick(4)) {
+                case 0:  // scattered cells
+                    for (int k = pick(12); k >= 0; --k) {
+                        TerminalCell& c = g.At(pick(h), pick(w));
+                        c = Text(pick(3) == 0 ? U' ' : U"ab═☺"[pick(4)], pick(16), pick(8));
+                        c.style.bold = pick(5) == 0;
+                        c.style.blink = pick(7) == 0;
+                        c.lineDrawing = c.ch == U'a' && pick(2) == 0;
+                    }
+                    break;
+                case 1: {  // a band of rows moves by one to three rows
+                    const int top = pick(h - 2), bottom = top + 2 + pick(h - top - 2);
+                    const int by = (pick(3) + 1) * (pick(2) ? 1 : -1);
+                    TerminalGrid moved = g;
+                    for (int r = top; r <= bottom; ++r)
+                        for (int c = 0; c < w; ++c)
+                            if (r + by >= top && r + by <= bottom) moved.At(r, c) = g.At(r + by, c);
+                    g = moved;
+                    break;
+                }
+                case 2: {  // a run of blanks
+                    const int r = pick(h), c0 = pick(w), bg = pick(8);
+                    for (int c = c0; c < w && c < c0 + pick(w); ++c) g.At(r, c) = Text(U' ', 7, bg);
+                    break;
+                }
+                default: g = Screenful(w, h, pick(5)); break;
+            }
+            if (!colours) g = Monochrome(g);
+            CursorTarget cursor;
+            if (pick(3) == 0) cursor = {pick(h), pick(w), TerminalCursor::Underline};
+            scrolls += t.Show(g, cursor).find('r') != std::string::npos ? 1 : 0;
+            if (frame % 97 == 0) t.writer_.Forget(w, h);  // as after a stop or a new size
+        }
+        EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
+    }
+}
+
+TEST(TerminalWriter, ColourChangesSendOnlyWhatChangedAndNoResetAtTheEnd) {
+    struct Case {
+        const char* what;
+        TerminalCell a, b;  // palette colours, written at columns 0 and 1 of row 1
+        std::string bytes;
+    } cases[] = {
+        {"foreground alone", Text(U'x', 7, 0), Text(U'y', 11, 0), "\r\nx\x1b[93my"},
+        {"background alone", Text(U'x', 11, 0), Text(U'y', 11, 4), "\r\nx\x1b[44my"},
+        {"both in one sequence", Text(U'x', 11, 4), Text(U'y', 10, 0), "\r\nx\x1b[92;40my"},
+        {"nothing", Text(U'x', 10, 0), Text(U'y', 10, 0), "\r\nxy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer t(XtermCaps(), 10, 3);
+        TerminalGrid g(10, 3, Text(U' ', c.a.style.fg, c.a.style.bg));
+        t.Show(g);  // the pen is left in a's colours
+        g.At(1, 0) = c.a;
+        g.At(1, 1) = c.b;
+        EXPECT_EQ(t.Show(g), c.bytes);
+    }
+    // Taking bold away is the one change that needs the reset.
+    Writer t(XtermCaps(), 10, 3);
+    TerminalGrid bold(10, 3, Text(U' ', 7, 0));
+    bold.At(0, 0) = Text(U'B', 7, 0);
+    bold.At(0, 0).style.bold = true;
+    t.Show(bold);
+    bold.At(0, 1) = Text(U'n', 7, 0);
+    EXPECT_EQ(t.Show(bold), "\x1b(B\x1b[m\x1b[37;40mn");
+}
+
+TEST(TerminalWriter, TakesTheCheapestWayToTheNextChange) {
+    struct Case {
+        const char* what;
+        int row, col;  // the one cell that changes; the cursor stands after (2, 9)
+        std::string bytes;
+    } cases[] = {
+        {"the next cell: no motion", 2, 10, "y"},
+        {"two cells on: the cells in between written again", 2, 12, "..y"},
+        {"further on the row: to the column", 2, 30, "\x1b[31Gy"},
+        {"back on the row", 2, 3, "\x1b[4Gy"},
+        {"start of the next row", 3, 0, "\r\ny"},
+        {"same column two rows down", 4, 10, "\x1b[2By"},
+        {"far away: an address", 10, 40, "\x1b[11;41Hy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer t(XtermCaps(), 60, 12);
+        TerminalGrid g(60, 12, Text(U'.', 7, 0));
+        t.Show(g);
+        g.At(2, 9) = Text(U'x', 7, 0);
+        t.Show(g);  // the cursor is now at (2, 10)
+        g.At(c.row, c.col) = Text(U'y', 7, 0);
+        EXPECT_EQ(t.Show(g), c.bytes);
+    }
+}
+
+TEST(TerminalWriter, ABandOfRowsMovedByOneIsScrolled) {
+    for (int by : {1, -1}) {
+        SCOPED_TRACE(by);
+        Writer t(XtermCaps(), 80, 25);
+        TerminalGrid before = Screenful(80, 25, 0);
+        t.Show(before);
+        TerminalGrid after = before;
+        for (int r = 4; r <= 15; ++r)
+            for (int c = 0; c < 80; ++c) {
+                const int from = r + by;
+                after.At(r, c) = from >= 4 && from <= 15 ? before.At(from, c) : Text(U'N', 10, 1);
+            }
+        const std::string bytes = t.Show(after);
+        EXPECT_NE(bytes.find("\x1b[5;16r"), std::string::npos) << bytes;
+        EXPECT_LT(bytes.size(), 160u) << bytes;
+    }
+    // One row changed alone is written, not scrolled.
+    Writer t(XtermCaps(), 80, 25);
+    TerminalGrid g = Screenful(80, 25, 0);
+    t.Show(g);
+    g.At(7, 5) = Text(U'Z', 7, 0);
+    EXPECT_EQ(t.Show(g).find('r'), std::string::npos);
+}
+
+TEST(TerminalWriter, TypingAndRubbingOutInAnEntryCostAFewBytes) {
+    Writer t(XtermCaps(), 80, 25);
+    TerminalGrid g(80, 25, Text(U' ', 15, 0));
+    g.At(20, 0) = Text(U'?', 15, 0);
+    t.Show(g, {20, 2, TerminalCursor::Underline});
+    g.At(20, 2) = Text(U'5', 15, 0);
+    EXPECT_EQ(t.Show(g, {20, 3, TerminalCursor::Underline}), "5");
+    g.At(20, 2) = Text(U' ', 15, 0);
+    EXPECT_EQ(t.Show(g, {20, 2, TerminalCursor::Underline}), "\b \b");
+}
+
+TEST(TerminalWriter, LeavingPutsTheCursorOnARowOfItsOwn) {
+    const TerminalGrid screen = Screenful(80, 25, 1);
+    for (int row : {10, 25}) {
+        SCOPED_TRACE(row);
+        Writer t(XtermCaps(), 80, 25);
+        t.Show(screen);
+        const std::string bytes = t.writer_.Leave(row);
+        EXPECT_EQ(bytes.rfind("\x1b(B\x1b[m", 0), 0u) << "normal attributes first";
+        EXPECT_NE(bytes.find("\x1b[?25h"), std::string::npos) << "the cursor shown";
+        t.vt_.Feed(bytes);
+        EXPECT_EQ(t.vt_.Row(), std::min(row, 24));
+        EXPECT_EQ(t.vt_.Col(), 0);
+        // Below the last row the screen has moved up by one to make room.
+        const int shift = row == 25 ? 1 : 0;
+        EXPECT_EQ(t.vt_.Grid().At(23 - shift, 5), screen.At(23, 5));
+        if (shift) {
+            EXPECT_EQ(t.vt_.Grid().At(24, 5).ch, U' ');
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tw
