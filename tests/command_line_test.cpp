@@ -57,6 +57,25 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
         ASSERT_TRUE(ParseCommandLine(args, cl, error)) << args[0] << ": " << error;
         EXPECT_TRUE(cl.help && cl.version) << args[0];
     }
+
+    struct Playlist {
+        std::vector<std::string> args;
+        PlaylistCommand command;
+        std::string file;
+    };
+    const Playlist playlists[] = {
+        {{"--list"}, PlaylistCommand::List, ""},
+        {{"--json", "--list", "A.DAT"}, PlaylistCommand::ListJson, "A.DAT"},
+        {{"--check", "-d", "C=" + dir, "--", "-odd name"}, PlaylistCommand::Check, "-odd name"},
+        {{"--fix", "ONDIX/JUKEBOX.DAT"}, PlaylistCommand::Fix, "ONDIX/JUKEBOX.DAT"},
+    };
+    for (const Playlist& p : playlists) {
+        ASSERT_TRUE(ParseCommandLine(p.args, cl, error)) << p.args[0] << ": " << error;
+        EXPECT_EQ(cl.playlist, p.command) << p.args[0];
+        EXPECT_EQ(cl.file, p.file) << p.args[0];
+    }
+    ASSERT_TRUE(ParseCommandLine({"-s", "off"}, cl, error));
+    EXPECT_EQ(cl.playlist, std::nullopt);
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
@@ -67,6 +86,10 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
         {{"-h", "file.dat", "-V"}, "extra operand 'file.dat'"},
         {{"--", "-h"}, "extra operand '-h'"},
         {{"-"}, "extra operand '-'"},
+        {{"--list", "A.DAT", "B.DAT"}, "extra operand 'B.DAT'"},
+        {{"--check", "--fix"}, "--list, --check and --fix go one at a time"},
+        {{"--json"}, "--json goes with --list"},
+        {{"--json", "--check"}, "--json goes with --list"},
         {{"-x"}, "invalid option -- 'x'"},
         {{"-hx"}, "invalid option -- 'x'"},
         {{"--verbose"}, "unrecognized option '--verbose'"},

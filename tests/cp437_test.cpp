@@ -31,6 +31,10 @@ TEST(Cp437, EveryByteHasAPrintablePicture) {
 TEST(Cp437, TypedCharactersFindTheirBytes) {
     for (int b = 0x80; b < 0x100; ++b)
         EXPECT_EQ(Cp437FromUnicode(Cp437Picture(static_cast<unsigned char>(b))), b);
+    std::string high;
+    for (int b = 0x80; b < 0x100; ++b) high += static_cast<char>(b);
+    EXPECT_EQ(Cp437FromUtf8(Utf8Pictures(high)), high) << "pictures as UTF-8 and back";
+    EXPECT_EQ(Utf8Pictures("A\t\x01\x82"), "A\xE2\x97\x8B\xE2\x98\xBA\xC3\xA9");
     EXPECT_EQ(Cp437FromUnicode(U'A'), 'A');
     EXPECT_EQ(Cp437FromUnicode(0x20AC), -1);  // €
     EXPECT_EQ(Cp437FromUnicode(0x263A), -1);  // ☺ would be Ctrl+A

@@ -113,6 +113,21 @@ TEST(DataFileFormat, LoadAndSaveFixtures) {
         {"a lone LF is dropped", "A\nB\r\n", {"AB"}, "AB\r\n"},
         {"a CR right after a LF is dropped too", "A\n\rB\r\n", {"AB"}, "AB\r\n"},
         {"a CR alone ends the item", "A\rB\r\n", {"A", "B"}, "A\r\nB\r\n"},
+        {"without any CR each LF ends a line",
+         "A\nB  \n\n   \nC",
+         {"A", "B", "", "", "C"},
+         "A\r\nB\r\n\r\n\r\nC\r\n"},
+        {"without any CR a LF after a closing quote ends the line, one inside stays",
+         "\"x\ny\"  \n\"a, b\"\nZ\n",
+         {"x\ny", "a, b", "Z"},
+         "\"x\ny\"\r\n\"a, b\"\r\nZ\r\n"},
+        {"one CR after the LFs and they are dropped as ever", "A\nB\nC\r\n", {"ABC"}, "ABC\r\n"},
+        {"a CR inside quotes counts too",
+         "A\nB\n\"C\rD\"",
+         {"AB\"C", "D\""},
+         "AB\"C\r\nD\"\r\n",
+         false},
+        {"a CR after the end mark does not count", "A\nB\n\x1a\r\n", {"A", "B"}, "A\r\nB\r\n"},
         {"leading blanks and tabs go, a trailing tab stays", " \t X\t\r\n", {"X\t"}, "X\t\r\n"},
         {"a blank file-name field moves the title to the front",
          "             Title\r\n",
@@ -195,6 +210,32 @@ TEST(DataFileFormat, ReadingStopsAfterThe88thItemOfAHugeFile) {
     EXPECT_EQ(t.SongCount, 88);
     EXPECT_LE(lseek(fd, 0, SEEK_CUR), 64 * 1024) << "read no further than one chunk";
     close(fd);
+}
+
+// Whether line feeds end lines depends on a carriage return anywhere in the
+// file, also far beyond the first chunk read and the 88th song.
+TEST(DataFileFormat, ACarriageReturnBeyondTheFirstChunkStillCounts) {
+    std::string lines;
+    for (int i = 1; i <= 10000; ++i) lines += "SONG" + std::to_string(i) + "\n";
+    ASSERT_GT(lines.size(), 64u * 1024);
+    for (const bool withReturn : {false, true}) {
+        SCOPED_TRACE(withReturn ? "a CR at the end" : "no CR");
+        ScratchDrive drive;
+        drive.Put("BIG.DAT", lines + (withReturn ? "\r" : ""));
+        int fd = open((drive.dir / "BIG.DAT").c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ByteSource in(fd);
+        SongTable t;
+        LoadResult r = ReadSongTable(in, t);
+        close(fd);
+        ASSERT_TRUE(r.Ok());
+        EXPECT_EQ(r.Value().truncated, !withReturn);
+        EXPECT_EQ(t.SongCount, withReturn ? 1 : 88);
+        EXPECT_EQ(t.slot[88], withReturn ? "" : "SONG88");
+        if (withReturn) {
+            EXPECT_EQ(t.slot[1].substr(0, 10), "SONG1SONG2");
+        }
+    }
 }
 
 TEST(DataFileOnDisk, LoadSaveAndCreate) {

@@ -18,11 +18,16 @@ constexpr const char* Version = TW_VERSION;
 // its value and short form; one without takes a value from 256 up. The short
 // options' string is made from this table, so a new option is one line here
 // and one case in ParseCommandLine.
+enum LongOnly { ListOption = 256, JsonOption, CheckOption, FixOption };
 constexpr option Options[] = {
     {"drive", required_argument, nullptr, 'd'},
     {"sound", required_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"list", no_argument, nullptr, ListOption},
+    {"json", no_argument, nullptr, JsonOption},
+    {"check", no_argument, nullptr, CheckOption},
+    {"fix", no_argument, nullptr, FixOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -109,6 +114,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     const int argc = static_cast<int>(words.size());
 
     const std::string shortOptions = ShortOptions();
+    bool json = false;
+    int commands = 0;
+    PlaylistCommand command = PlaylistCommand::List;
     optind = 0;  // a fresh scan, for each call
     opterr = 0;  // the reasons are worded here
     for (;;) {
@@ -121,9 +129,34 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             case 's': ok = ParseSound(optarg, out.sound, error); break;
             case 'h': out.help = true; break;
             case 'V': out.version = true; break;
+            case ListOption:
+                command = PlaylistCommand::List;
+                ++commands;
+                break;
+            case JsonOption: json = true; break;
+            case CheckOption:
+                command = PlaylistCommand::Check;
+                ++commands;
+                break;
+            case FixOption:
+                command = PlaylistCommand::Fix;
+                ++commands;
+                break;
             default: error = RefusedOption(words[static_cast<size_t>(at)], c == ':'); return false;
         }
         if (!ok) return false;
+    }
+    if (commands > 1) {
+        error = "--list, --check and --fix go one at a time";
+        return false;
+    }
+    if (json && (commands == 0 || command != PlaylistCommand::List)) {
+        error = "--json goes with --list";
+        return false;
+    }
+    if (commands == 1) {
+        out.playlist = json ? PlaylistCommand::ListJson : command;
+        if (optind < argc) out.file = words[static_cast<size_t>(optind++)];
     }
     if (optind < argc) {
         error = "extra operand '" + words[static_cast<size_t>(optind)] + "'";
@@ -138,7 +171,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-    return "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n";
+    return "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
+           "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n";
 }
 
 std::string HelpText() {
@@ -157,6 +191,20 @@ std::string HelpText() {
            "  -h, --help          show this help and end\n"
            "  -V, --version       show the version and end\n"
            "  --                  end of the options\n"
+           "\n"
+           "Without the screen, for shells and scripts (FILE is a host path; without it,\n"
+           "C:\\ONDIX\\JUKEBOX.DAT through the drives):\n"
+           "  --list [FILE]       print the songs as the list shows them: number, file\n"
+           "                      name and title, split by tabs, in UTF-8\n"
+           "  --json              with --list: one JSON array, with each whole line too\n"
+           "  --check [FILE]      print FILE:LINE: reason for each way a save would\n"
+           "                      change the file; status 1 if any, 2 if unreadable\n"
+           "  --fix [FILE]        save the file as S does, when that changes it, and\n"
+           "                      print what changed; a file of more than 88 songs stays\n"
+           "For example:\n"
+           "  tunewright --list ONDIX/JUKEBOX.DAT | cut -f 3\n"
+           "  tunewright --list --json -d C=/mnt/dos > songs.json\n"
+           "  tunewright --check ONDIX/JUKEBOX.DAT || tunewright --fix ONDIX/JUKEBOX.DAT\n"
            "\n"
            "The screens, keys and data file are described in full by: man tunewright\n";
 }

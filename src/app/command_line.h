@@ -1,9 +1,12 @@
-// The command line: drive letters, the sound output, help and version.
+// The command line: drive letters, the sound output, help and version, and
+// the playlist commands that run without the screen.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/playlist_report.h"
 #include "console/sound_choice.h"
 #include "datafile/drives.h"
 
@@ -14,12 +17,14 @@ struct CommandLine {
     SoundOutput sound = SoundOutput::Auto;
     bool help = false;
     bool version = false;
+    std::optional<PlaylistCommand> playlist;  // --list, --list --json, --check or --fix
+    std::string file;                         // their FILE operand, a host path; may be empty
 };
 
 // Reads the arguments that follow the program's name, by the usual
 // conventions: short and long options, values after a blank or (long) "=",
-// "--" ending the options. The program takes no operands. False, with the
-// reason in `error`, when one of them is wrong.
+// "--" ending the options. Only --list, --check and --fix take an operand,
+// the one FILE. False, with the reason in `error`, when one of them is wrong.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // "usage: tunewright ..." with its line end.

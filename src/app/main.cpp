@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/main_program.h"
+#include "app/playlist_report.h"
 #include "console/console.h"
 #include "datafile/emergency_save.h"
 #include "platform/curses_terminal.h"
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
         std::cout << tw::VersionText();
         return 0;
     }
+    // The playlist commands never touch the terminal, so they run in pipes,
+    // cron and CI.
+    if (options.playlist)
+        return tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, std::cout,
+                                      std::cerr);
 
     // Before the sound starts its thread, so that signals from outside reach
     // only the terminal's wait for a key.

@@ -12,6 +12,10 @@ namespace tw {
 // so no byte of a data file ever reaches the terminal as a control code.
 char32_t Cp437Picture(unsigned char byte);
 
+// Bytes as UTF-8 text of their pictures, control bytes included, so the
+// text never carries a control code.
+std::string Utf8Pictures(std::string_view bytes);
+
 // The byte of a typed character: ASCII stays as it is, other characters
 // become the byte 128-255 whose picture they are; -1 when there is none.
 int Cp437FromUnicode(char32_t c);

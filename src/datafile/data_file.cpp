@@ -14,15 +14,14 @@ namespace {
 
 constexpr const char* CarriageReturnLineFeed = "\r\n";
 
-// A song the reader would not give back as it stands: it would be split at
-// a comma or line end, or lose blanks at its ends.
-bool NeedsQuotes(std::string_view song) {
-    if (song.empty()) return false;
+}  // namespace
+
+bool SaveQuotes(std::string_view song) {
+    if (song.empty() || song.find('"') != std::string_view::npos) return false;
+    // Else the reader would split it at a comma or line end, or drop blanks at its ends.
     return song.find_first_of(",\r\n") != std::string_view::npos || song.front() == ' ' ||
            song.front() == '\t' || song.back() == ' ';
 }
-
-}  // namespace
 
 std::string DataFileFullName(const std::string& directory, const std::string& fileName) {
     return directory + "\\" + fileName;
@@ -32,9 +31,9 @@ bool FileCanHoldSong(std::string_view song) {
     return song.find('"') == std::string_view::npos || song.find(',') == std::string_view::npos;
 }
 
-LoadResult ParseDataFile(std::string_view bytes, SongTable& table) {
+LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log) {
     ByteSource in(bytes);
-    return ReadSongTable(in, table);
+    return ReadSongTable(in, table, log);
 }
 
 std::string FormatDataFile(const SongTable& table) {
@@ -43,7 +42,7 @@ std::string FormatDataFile(const SongTable& table) {
     for (int i = 1; i <= count && i <= MaxSongs; ++i) {
         const std::string& song = table.slot[i];
         // A song holding a double quote cannot be quoted; it goes as it stands.
-        if (NeedsQuotes(song) && song.find('"') == std::string::npos)
+        if (SaveQuotes(song))
             bytes += '"' + song + '"';
         else
             bytes += song;
@@ -58,12 +57,22 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
         ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
     if (!file.Ok()) return file.Error();
     if (!file.Value().exists) return ErrorNumber::FileNotFound;
-    const std::string& hostPath = file.Value().hostPath;
+    return LoadHostFile(table, file.Value().hostPath, nullptr, check);
+}
+
+LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* log,
+                        const ReadCheck& check) {
     // Not blocking on a pipe: anything but a plain file is refused below.
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? ErrorNumber::FileNotFound
-                               : ErrorFromErrno(errno, ErrorNumber::FileNotFound);
+    if (fd < 0) {
+        if (errno != ENOENT) return ErrorFromErrno(errno, ErrorNumber::FileNotFound);
+        // Only the file is missing, or already a directory on the way to it.
+        const size_t slash = hostPath.find_last_of('/');
+        const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+        struct stat st {};
+        const bool dirFound = stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return dirFound ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -72,13 +81,16 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
     // Read into a table of its own, so that a failure leaves the one shown.
     SongTable loaded;
     ByteHash hash;
-    ByteSource in(fd, [&](std::string_view chunk) {
-        hash.Add(chunk);
-        if (check) check();
-    });
+    ByteSource in(
+        fd,
+        [&](std::string_view chunk) {
+            hash.Add(chunk);
+            if (check) check();
+        },
+        check);
     LoadResult result = [&] {
         try {
-            return ReadSongTable(in, loaded);
+            return ReadSongTable(in, loaded, log);
         } catch (...) {  // the check ends the program
             close(fd);
             throw;
@@ -110,6 +122,10 @@ Result<DiskFingerprint> SaveSongTable(const SongTable& table, const DriveMap& dr
     const Result<void> saved = ReplaceDataFile(drives, DataPath, DataFileName, bytes);
     if (!saved.Ok()) return saved.Error();
     return FingerprintOf(bytes);
+}
+
+Result<void> SaveHostFile(const SongTable& table, const std::string& hostPath) {
+    return ReplaceFileContent(hostPath, FormatDataFile(table));
 }
 
 Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,

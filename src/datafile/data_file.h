@@ -7,6 +7,7 @@
 
 #include "datafile/disk_fingerprint.h"
 #include "datafile/drives.h"
+#include "datafile/read_log.h"
 #include "datafile/result.h"
 #include "datafile/song_table.h"
 
@@ -25,25 +26,34 @@ using LoadResult = Result<LoadedTable>;
                                            const std::string& fileName);
 
 // The item reader on bytes already in memory: empties the table, fills
-// slots 1.. and sets SongCount; stops after the 89th item.
-LoadResult ParseDataFile(std::string_view bytes, SongTable& table);
+// slots 1.. and sets SongCount; stops after the 89th item. With a log, it
+// also notes what a save would change (read_log.h).
+LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log = nullptr);
 // The bytes a save writes for the table.
 [[nodiscard]] std::string FormatDataFile(const SongTable& table);
 // False for a song that no line of the file can hold so that it loads back
 // as that one song: one holding both a double quote, which cannot be quoted,
 // and a comma, which splits it when it is not.
 [[nodiscard]] bool FileCanHoldSong(std::string_view song);
+// True when a save writes the song between double quotes: the reader would
+// not give it back as it stands, and it holds no double quote itself.
+[[nodiscard]] bool SaveQuotes(std::string_view song);
 
 // Reads the named file into `table`; on failure the table is left as it was.
 // The file is read a chunk at a time and no further than the 89th item;
 // `check` runs after each chunk.
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
                          const std::string& DataFileName, const ReadCheck& check = {});
+// The same load on a file named by its host path (as a shell gives it).
+LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* log = nullptr,
+                        const ReadCheck& check = {});
 // Save and create replace the file's content so that a failure leaves the
 // old file exactly as it was (see safe_write.h). A save gives the
 // fingerprint of what the file now holds.
 Result<DiskFingerprint> SaveSongTable(const SongTable& table, const DriveMap& drives,
                                       const std::string& DataPath, const std::string& DataFileName);
+// The same save to a file named by its host path.
+Result<void> SaveHostFile(const SongTable& table, const std::string& hostPath);
 Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
                               const std::string& fileName);
 // True when the name leads to a file whose content a write would replace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafile/data_file.h"
+#include "datafile/read_log.h"
 #include "datafile/song_table.h"
 
 namespace tw {
@@ -19,21 +20,38 @@ namespace tw {
 class ByteSource {
 public:
     explicit ByteSource(std::string_view bytes) : data_(bytes) {}
-    // `eachChunk` sees every chunk as it is read from the file.
-    explicit ByteSource(int fd, std::function<void(std::string_view)> eachChunk = {})
-        : fd_(fd), eachChunk_(std::move(eachChunk)) {}
+    // `eachChunk` sees every chunk as it is read from the file;
+    // `whileLookingAhead` runs for each chunk read ahead past it.
+    explicit ByteSource(int fd, std::function<void(std::string_view)> eachChunk = {},
+                        std::function<void()> whileLookingAhead = {})
+        : fd_(fd), eachChunk_(std::move(eachChunk)), lookingAhead_(std::move(whileLookingAhead)) {}
 
     // The next byte, or -1 when no byte is left (or reading failed).
     int Peek() {
         if (pos_ == data_.size() && !Refill()) return -1;
         return static_cast<unsigned char>(data_[pos_]);
     }
-    void Skip() { ++pos_; }
+    void Skip() {
+        if (data_[pos_] == '\n') ++line_;
+        if (data_[pos_] == '\r') sawReturn_ = true;
+        ++pos_;
+    }
+    // The line of the next byte, from 1, counted by line feeds.
+    long long Line() const { return line_; }
     // errno of a failed read, 0 when none failed.
     int ReadError() const { return readError_; }
 
+    // Asked at a line feed: true when line feeds end lines, that is when the
+    // file holds line feeds and no carriage return at all before its end (a
+    // byte 26 or its last byte). Decided at the first line feed met: by the
+    // carriage returns already passed, or else by looking ahead for one.
+    bool LineFeedsEndLines();
+
 private:
     bool Refill();
+    // True when a carriage return stands at or after the current position,
+    // before the end; the position does not move.
+    bool ReturnAhead();
 
     std::string_view data_;
     size_t pos_ = 0;
@@ -41,14 +59,15 @@ private:
     int readError_ = 0;
     std::vector<char> chunk_;
     std::function<void(std::string_view)> eachChunk_;
+    std::function<void()> lookingAhead_;
+    long long line_ = 1;
+    bool sawReturn_ = false;
+    enum class LineEnds { Undecided, CarriageReturn, LineFeed } lineEnds_ = LineEnds::Undecided;
 };
 
-// The end test made before each item: no byte left, or the next is 26.
-bool AtEndOfItems(ByteSource& in);
-// Reads one item from the current position.
-std::string ReadItem(ByteSource& in);
 // Fills a fresh table from `in`: up to 88 items, and only the end test
-// after the 88th, which tells whether the file holds more.
-LoadResult ReadSongTable(ByteSource& in, SongTable& table);
+// after the 88th, which tells whether the file holds more. With a log, it
+// also notes every change that a save would make to the bytes read.
+LoadResult ReadSongTable(ByteSource& in, SongTable& table, ReadLog* log = nullptr);
 
 }  // namespace tw

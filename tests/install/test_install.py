@@ -19,7 +19,8 @@ import unittest
 
 SOURCE = BUILD = VERSION = None
 
-USAGE = "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
+USAGE = ("usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
+         "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n")
 
 
 def make(*args):
@@ -92,6 +93,9 @@ class InstallTest(unittest.TestCase):
             (["-V", "--help"], None, 0, help_text, ""),
             (["--", "-h"], None, 2, "", "tunewright: extra operand '-h'\n" + USAGE),
             (["JUKEBOX.DAT"], None, 2, "", "tunewright: extra operand 'JUKEBOX.DAT'\n" + USAGE),
+            (["--list", "A.DAT", "B.DAT"], None, 2, "",
+             "tunewright: extra operand 'B.DAT'\n" + USAGE),
+            (["--json"], None, 2, "", "tunewright: --json goes with --list\n" + USAGE),
             (["-x"], None, 2, "", "tunewright: invalid option -- 'x'\n" + USAGE),
             (["--verbose"], None, 2, "", "tunewright: unrecognized option '--verbose'\n" + USAGE),
             (["--help=me"], None, 2, "",
@@ -130,7 +134,8 @@ class InstallTest(unittest.TestCase):
             readme = f.read().split("\n## Command line\n", 1)[1].split("\n## ", 1)[0]
         in_readme = option_names(line for line in readme.splitlines() if line.startswith("- `"))
         self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
-                                   "-V", "--version", "--"})
+                                   "-V", "--version", "--", "--list", "--json", "--check",
+                                   "--fix"})
         self.assertEqual(in_manual, in_help)
         self.assertEqual(in_readme, in_help)
         self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))

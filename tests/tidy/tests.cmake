@@ -11,4 +11,5 @@ else()
   add_test(NAME tidy COMMAND ${CMAKE_COMMAND} -E echo "clang-tidy-16 is not installed")
   set_tests_properties(tidy PROPERTIES WILL_FAIL TRUE)
 endif()
-set_tests_properties(tidy PROPERTIES LABELS tidy TIMEOUT 900)
+# A run is about 15 s; a check that runs away on a file fails within minutes.
+set_tests_properties(tidy PROPERTIES LABELS tidy TIMEOUT 300)

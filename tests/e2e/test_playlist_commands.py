@@ -1,0 +1,139 @@
+"""--list, --list --json, --check and --fix of the real binary: run from a
+script with no terminal, and --fix writing what the screen's S writes."""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import harness
+from harness import Session
+
+# CP437 bytes (é, ╔), control bytes (Ctrl+A, a tab) and a comma in quotes.
+SONGS = (b"CAF\x82        Caf\x82 au lait\r\n"
+         b"\"BOX\xc9       Box, \x01 and \x09\"\r\n"
+         b"\r\n")
+# A file that a save changes: trailing blanks, a comma, Linux line ends.
+UNTIDY = b"SONGA        First   \nSONGB        Second, Third\nSONGC        Fourth"
+
+
+class PlaylistCommandsTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="tw-playlist-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        os.makedirs(os.path.join(self.tmp, "ONDIX"))
+        self.data = os.path.join(self.tmp, "ONDIX", "JUKEBOX.DAT")
+        self.home = os.path.join(self.tmp, "home")
+        os.makedirs(self.home)
+
+    def put(self, content, path=None):
+        with open(path or self.data, "wb") as f:
+            f.write(content)
+
+    def read(self, path=None):
+        with open(path or self.data, "rb") as f:
+            return f.read()
+
+    def run_program(self, *args):
+        """Runs without a terminal: no stdin, output to pipes, no TERM."""
+        env = {"PATH": os.environ.get("PATH", ""), "HOME": self.home, "LC_ALL": "C"}
+        return subprocess.run([harness.BINARY, *args], cwd=self.tmp, env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+
+    def test_list_as_text_and_json(self):
+        self.put(SONGS)
+        r = self.run_program("--list", "ONDIX/JUKEBOX.DAT")
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(r.stdout.decode("utf-8"),
+                         "1\tCAFé\tCafé au lait\n"
+                         "2\tBOX╔\tBox, ☺ and ○\n"
+                         "3\t\t\n")
+        r = self.run_program("--list", "--json")  # C:\ONDIX\JUKEBOX.DAT, C: the current directory
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(json.loads(r.stdout.decode("utf-8")), [
+            {"number": 1, "file": "CAFé", "title": "Café au lait",
+             "text": "CAFé        Café au lait"},
+            {"number": 2, "file": "BOX╔", "title": "Box, ☺ and ○", "text": "BOX╔       Box, ☺ and ○"},
+            {"number": 3, "file": "", "title": "", "text": ""},
+        ])
+
+    def test_check_then_fix(self):
+        self.put(UNTIDY)
+        r = self.run_program("--check", "ONDIX/JUKEBOX.DAT")
+        report = (b"ONDIX/JUKEBOX.DAT:1: Linux (LF-only) line ends\n"
+                  b"ONDIX/JUKEBOX.DAT:1: trailing blanks dropped\n"
+                  b"ONDIX/JUKEBOX.DAT:2: comma splits the line into songs\n"
+                  b"ONDIX/JUKEBOX.DAT:3: no line end at the end of the file\n")
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (1, report, b""))
+        self.assertEqual(self.read(), UNTIDY)
+
+        r = self.run_program("--fix", "ONDIX/JUKEBOX.DAT")
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, report, b""))
+        fixed = self.read()
+        self.assertEqual(fixed, b"SONGA        First\r\nSONGB        Second\r\nThird\r\n"
+                                b"SONGC        Fourth\r\n")
+
+        # Clean now: nothing to report, and --fix leaves the file untouched.
+        before = os.stat(self.data)
+        for command in ("--check", "--fix"):
+            r = self.run_program(command)
+            self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""), command)
+        after = os.stat(self.data)
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+        self.assertEqual(self.read(), fixed)
+
+    def test_more_than_88_songs_are_never_dropped(self):
+        many = b"".join(b"SONG%d\r\n" % i for i in range(1, 91))
+        self.put(many)
+        r = self.run_program("--fix")
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout, self.data.encode() +
+                         b":89: more than 88 songs, nothing from this line on is kept\n")
+        self.assertEqual(self.read(), many)
+        r = self.run_program("--list")
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(r.stdout.count(b"\n"), 88)
+        self.assertEqual(r.stderr, b"tunewright: " + self.data.encode() +
+                         b": only the first 88 songs were loaded\n")
+
+    def test_unreadable_files_and_bad_use(self):
+        cases = [
+            (["--check", "MISSING.DAT"], 2, b"tunewright: MISSING.DAT: File not found\n"),
+            (["--list", "NOWHERE/X.DAT"], 2, b"tunewright: NOWHERE/X.DAT: Path not found\n"),
+            (["--fix", "ONDIX"], 2, b"tunewright: ONDIX: Path/File access error\n"),
+            # No host path found: the default is named as the edit menu names it.
+            (["--check", "-d", "C=ONDIX"], 2,
+             b"tunewright: C:\\ONDIX\\JUKEBOX.DAT: Path not found\n"),
+        ]
+        for args, status, err in cases:
+            with self.subTest(args=args):
+                r = self.run_program(*args)
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (status, b"", err))
+
+    def test_fix_writes_what_the_screen_saves(self):
+        self.put(UNTIDY)
+        by_screen = os.path.join(self.tmp, "SCREEN")
+        os.makedirs(os.path.join(by_screen, "ONDIX"))
+        self.put(UNTIDY, os.path.join(by_screen, "ONDIX", "JUKEBOX.DAT"))
+
+        self.assertEqual(self.run_program("--fix").returncode, 0)
+
+        s = Session(args=["--drive", "C=" + by_screen, "--sound", "off"])
+        self.addCleanup(s.close)
+        s.wait_for_text("press any key")
+        s.send("x")
+        s.wait_for_text("Main Menu:")
+        s.send("e")
+        s.wait_for_text("Edit Menu")
+        s.send("a")
+        s.wait_for_text("Return to the edit menu")
+        s.send("s")
+        saved = os.path.join(by_screen, "ONDIX", "JUKEBOX.DAT")
+        s.wait_for(lambda _: self.read(saved) != UNTIDY, what="the saved file")
+        self.assertEqual(self.read(), self.read(saved))
+
+
+if __name__ == "__main__":
+    harness.main()
