@@ -14,7 +14,7 @@
 #include "app/playlist_report.h"
 #include "console/console.h"
 #include "datafile/emergency_save.h"
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"
 #include "platform/sound_output.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal_signals.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     tw::HoldTerminalSignals();
     // Declared before the terminal, which keeps a reference to it.
     tw::SteadyClock clock;
-    std::unique_ptr<tw::CursesTerminal> terminal;
+    std::unique_ptr<tw::TtyTerminal> terminal;
     std::string why;
     std::unique_ptr<tw::Sound> sound = tw::OpenSoundOutput(
         options.sound,
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        terminal = std::make_unique<tw::CursesTerminal>(clock);
+        terminal = std::make_unique<tw::TtyTerminal>(clock);
     } catch (const std::runtime_error& e) {
         std::cerr << "tunewright: " << e.what() << "\n";
         return 1;

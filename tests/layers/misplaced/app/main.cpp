@@ -1,3 +1,3 @@
 #include <csignal>
 
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"

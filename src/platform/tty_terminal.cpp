@@ -1,4 +1,4 @@
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -56,7 +56,7 @@ void WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-struct CursesTerminal::State {
+struct TtyTerminal::State {
     explicit State(Clock& c) : clock(c) {}
 
     Clock& clock;
@@ -107,7 +107,7 @@ struct CursesTerminal::State {
     std::string PlainText() const;
 };
 
-void CursesTerminal::State::Open() {
+void TtyTerminal::State::Open() {
     if (!LoadTerminfo(STDOUT_FILENO) || TerminfoString("cup").empty()) {
         const char* term = std::getenv("TERM");
         throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
@@ -135,7 +135,7 @@ void CursesTerminal::State::Open() {
     WriteAll(STDOUT_FILENO, starting);
 }
 
-void CursesTerminal::State::TakeInputRaw() {
+void TtyTerminal::State::TakeInputRaw() {
     // Every key arrives as bytes: no signals from Ctrl+C, Ctrl+Z or Ctrl+\,
     // no flow control from Ctrl+S and Ctrl+Q, Enter as 13.
     termios t = inputModes;
@@ -149,7 +149,7 @@ void CursesTerminal::State::TakeInputRaw() {
     tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
-void CursesTerminal::State::Resize() {
+void TtyTerminal::State::Resize() {
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         lines = ws.ws_row;
@@ -168,7 +168,7 @@ void CursesTerminal::State::Resize() {
     }
 }
 
-void CursesTerminal::State::Paint() {
+void TtyTerminal::State::Paint() {
     if (havePainted && painted.cells == latest.cells && painted.cursorRow == latest.cursorRow &&
         painted.cursorCol == latest.cursorCol && painted.cursorShape == latest.cursorShape)
         return;
@@ -186,14 +186,14 @@ void CursesTerminal::State::Paint() {
     havePainted = true;
 }
 
-void CursesTerminal::State::DrawNotice() {
+void TtyTerminal::State::DrawNotice() {
     WriteAll(STDOUT_FILENO, writer->Frame(NoticeGrid(cols, lines, look, noticeRows), {}));
 }
 
 // The terminal row (0-based) below everything the screen shows and below the
 // console's cursor at `row`, `col` (column 81: the next row is pending); it
 // is the terminal's height when that row would lie below its bottom.
-int CursesTerminal::State::RowBelowScreen(int row, int col) const {
+int TtyTerminal::State::RowBelowScreen(int row, int col) const {
     if (tooSmall) return std::min(noticeRows, lines);
     int below = row + (col > ScreenCols ? 1 : 0);
     if (haveLatest) below = std::max(below, LastUsedRow(latest) + 1);
@@ -201,13 +201,13 @@ int CursesTerminal::State::RowBelowScreen(int row, int col) const {
 }
 
 // The bytes that give the terminal back with the cursor below the screen.
-std::string CursesTerminal::State::Leaving(int row, int col) {
+std::string TtyTerminal::State::Leaving(int row, int col) {
     return writer->Leave(RowBelowScreen(row, col)) + keypadOff;
 }
 
 // A stop asked from outside (SIGTSTP): the terminal as it was while the
 // program is stopped, and the program's own modes and screen again after.
-void CursesTerminal::State::Suspend() {
+void TtyTerminal::State::Suspend() {
     if (drive) WriteAll(STDOUT_FILENO, Leaving(1, 1));
     if (haveInputModes) tcsetattr(STDIN_FILENO, TCSANOW, &inputModes);
     StopUntilContinued();
@@ -217,14 +217,14 @@ void CursesTerminal::State::Suspend() {
 // Going on after a stop, however it came: a shell may have used the
 // terminal meanwhile and set its modes, so they are set again and the whole
 // screen drawn again.
-void CursesTerminal::State::Continue() {
+void TtyTerminal::State::Continue() {
     if (haveInputModes) TakeInputRaw();
     if (!drive) return;
     WriteAll(STDOUT_FILENO, starting);
     Resize();
 }
 
-void CursesTerminal::State::ReadInput() {
+void TtyTerminal::State::ReadInput() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (inputEnded || poll(&p, 1, 0) <= 0) return;
     char buf[4096];
@@ -240,7 +240,7 @@ void CursesTerminal::State::ReadInput() {
 // Keys typed while the too-small notice hides the screen are not kept for
 // it: nobody saw what they would do. Ctrl+C ends the program there as an
 // interrupt from outside does.
-void CursesTerminal::State::DropKeysAtNotice() {
+void TtyTerminal::State::DropKeysAtNotice() {
     const Seconds now = clock.Now();
     for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now))
         if (key == "\x03") throw ProgramExit{ProgramExit::Why::Signal, 0, SIGINT};
@@ -248,7 +248,7 @@ void CursesTerminal::State::DropKeysAtNotice() {
 }
 
 // A typed key that has arrived and will replace the frame about to be drawn.
-bool CursesTerminal::State::KeyWaiting() {
+bool TtyTerminal::State::KeyWaiting() {
     if (!inputTty) return false;
     if (decoder.HasKey(clock.Now())) return true;
     ReadInput();
@@ -257,33 +257,33 @@ bool CursesTerminal::State::KeyWaiting() {
 
 // Draws the latest screen unless a key already waiting would replace it;
 // the screen always ends up drawn once no key waits.
-void CursesTerminal::State::ShowLatest() {
+void TtyTerminal::State::ShowLatest() {
     const bool keyWaiting = KeyWaiting();
     if (pacing.DrawNow(keyWaiting, clock.Now())) Paint();
 }
 
 // Before the program waits, or ends: the frame held back is drawn now.
-void CursesTerminal::State::DrawHeldFrame() {
+void TtyTerminal::State::DrawHeldFrame() {
     if (!pacing.Holding() || !drive || tooSmall) return;
     pacing.Drawn();
     Paint();
 }
 
-void CursesTerminal::State::WaitOnce(Seconds wake) {
+void TtyTerminal::State::WaitOnce(Seconds wake) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const Seconds timeout = wake < 0 ? -1 : std::max(0.0, wake - clock.Now());
     if (WaitForEvents(&p, inputEnded ? 0 : 1, timeout) > 0) ReadInput();
     HandleEvents();
 }
 
-void CursesTerminal::State::HandleEvents() {
+void TtyTerminal::State::HandleEvents() {
     if (const int sig = StopSignalSeen()) throw ProgramExit{ProgramExit::Why::Signal, 0, sig};
     if (TakeSuspendRequest()) Suspend();
     if (TakeContinued()) Continue();
     if (TakeResize() && drive) Resize();
 }
 
-std::string CursesTerminal::State::PlainText() const {
+std::string TtyTerminal::State::PlainText() const {
     std::string out;
     std::string blankRows;
     for (int r = 1; r <= ScreenRows; ++r) {
@@ -307,7 +307,7 @@ std::string CursesTerminal::State::PlainText() const {
     return out;
 }
 
-CursesTerminal::CursesTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {
+TtyTerminal::TtyTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {
     State& s = *s_;
     s.inputTty = isatty(STDIN_FILENO);
     s.outputTty = isatty(STDOUT_FILENO);
@@ -325,9 +325,9 @@ CursesTerminal::CursesTerminal(Clock& clock) : s_(std::make_unique<State>(clock)
     if (s.haveInputModes) s.TakeInputRaw();
 }
 
-CursesTerminal::~CursesTerminal() { Restore(ScreenRows, 1); }
+TtyTerminal::~TtyTerminal() { Restore(ScreenRows, 1); }
 
-void CursesTerminal::Show(const Screen& screen) {
+void TtyTerminal::Show(const Screen& screen) {
     State& s = *s_;
     s.latest = screen;
     s.haveLatest = true;
@@ -340,7 +340,7 @@ void CursesTerminal::Show(const Screen& screen) {
     s.ShowLatest();
 }
 
-std::string CursesTerminal::PollKey() {
+std::string TtyTerminal::PollKey() {
     State& s = *s_;
     s.HandleEvents();
     if (!s.decoder.HasKey(s.clock.Now())) s.ReadInput();
@@ -350,7 +350,7 @@ std::string CursesTerminal::PollKey() {
     return key;
 }
 
-bool CursesTerminal::WaitForKey(Seconds deadline) {
+bool TtyTerminal::WaitForKey(Seconds deadline) {
     State& s = *s_;
     for (;;) {
         s.HandleEvents();
@@ -367,7 +367,7 @@ bool CursesTerminal::WaitForKey(Seconds deadline) {
     }
 }
 
-void CursesTerminal::DiscardKeys() {
+void TtyTerminal::DiscardKeys() {
     State& s = *s_;
     if (!s.inputTty) return;  // redirected input holds no keys typed ahead
     tcflush(STDIN_FILENO, TCIFLUSH);
@@ -375,16 +375,16 @@ void CursesTerminal::DiscardKeys() {
 }
 
 // The held signals get their moment, without waiting, as in a wait for a key.
-void CursesTerminal::CheckForStop() {
+void TtyTerminal::CheckForStop() {
     WaitForEvents(nullptr, 0, 0);
     s_->HandleEvents();
 }
 
-bool CursesTerminal::Interactive() { return s_->inputTty && s_->outputTty; }
+bool TtyTerminal::Interactive() { return s_->inputTty && s_->outputTty; }
 
-bool CursesTerminal::InputIsTerminal() { return s_->inputTty; }
+bool TtyTerminal::InputIsTerminal() { return s_->inputTty; }
 
-bool CursesTerminal::ReadLine(std::string& line) {
+bool TtyTerminal::ReadLine(std::string& line) {
     State& s = *s_;
     for (;;) {
         s.HandleEvents();
@@ -398,11 +398,11 @@ bool CursesTerminal::ReadLine(std::string& line) {
     }
 }
 
-void CursesTerminal::Bell() {
+void TtyTerminal::Bell() {
     if (s_->drive) WriteAll(STDOUT_FILENO, s_->bell);
 }
 
-void CursesTerminal::Restore(int row, int col) {
+void TtyTerminal::Restore(int row, int col) {
     State& s = *s_;
     if (s.restored) return;
     s.restored = true;

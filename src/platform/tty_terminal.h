@@ -5,10 +5,11 @@
 // The terminal is taken over without its alternate screen, so the last
 // screen stays visible after the program ends; the first screen clears
 // whatever it showed before. A stop from outside gives the terminal back
-// until the program is continued, which then draws the whole screen again. A terminal larger than
-// 80x25 shows the screen centred; a smaller one shows a notice until it is made large enough. When
-// standard output is not a terminal nothing is drawn while the program runs, and the last screen is
-// written there as plain text lines at the end.
+// until the program is continued, which then draws the whole screen
+// again. A terminal larger than 80x25 shows the screen centred; a smaller
+// one shows a notice until it is made large enough. When standard output
+// is not a terminal nothing is drawn while the program runs, and the last
+// screen is written there as plain text lines at the end.
 #pragma once
 
 #include <memory>
@@ -18,14 +19,14 @@
 
 namespace tw {
 
-class CursesTerminal : public Terminal {
+class TtyTerminal : public Terminal {
 public:
     // Takes over the terminal: raw keyboard, hidden cursor, signals.
     // Throws std::runtime_error when the terminal cannot be driven.
-    explicit CursesTerminal(Clock& clock);
-    ~CursesTerminal() override;
-    CursesTerminal(const CursesTerminal&) = delete;
-    CursesTerminal& operator=(const CursesTerminal&) = delete;
+    explicit TtyTerminal(Clock& clock);
+    ~TtyTerminal() override;
+    TtyTerminal(const TtyTerminal&) = delete;
+    TtyTerminal& operator=(const TtyTerminal&) = delete;
 
     void Show(const Screen& screen) override;
     std::string PollKey() override;
