@@ -14,10 +14,10 @@
 #include "app/playlist_report.h"
 #include "console/console.h"
 #include "datafile/emergency_save.h"
-#include "platform/tty_terminal.h"
 #include "platform/sound_output.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal_signals.h"
+#include "platform/tty_terminal.h"
 
 int main(int argc, char** argv) {
     tw::CommandLine options;

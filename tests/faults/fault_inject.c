@@ -144,7 +144,7 @@ ssize_t write(int fd, const void* bytes, size_t size) {
 static int SyncFault(int fd, int (*real)(int)) {
     char path[4096];
     const int chosen =
-        chosenCall == Fsync ? Chosen(Fsync, RegularFilePath(fd, path, sizeof path), 0)
+        chosenCall == Fsync     ? Chosen(Fsync, RegularFilePath(fd, path, sizeof path), 0)
         : chosenCall == DirSync ? Chosen(DirSync, PathOf(fd, S_IFDIR, path, sizeof path), 0)
                                 : 0;
     if (!chosen) return real(fd);
