@@ -101,16 +101,6 @@ void TerminalWriter::Forget(int width, int height) {
     lookKnown_ = false;
 }
 
-bool TerminalWriter::Same(const TerminalCell& shown, const TerminalCell& want) const {
-    if (shown.style == want.style)
-        return shown.ch == want.ch && shown.lineDrawing == want.lineDrawing;
-    // An erased cell stands for any blank of its background.
-    const TerminalStyle& s = shown.style;
-    return shown.ch == U' ' && want.ch == U' ' && !shown.lineDrawing && !want.lineDrawing &&
-           s.fg == DefaultColour && !s.bold && !s.blink && !s.reverse && !want.style.reverse &&
-           want.style.bg == s.bg;
-}
-
 TerminalCell TerminalWriter::Erased() const {
     return Erased(caps_.bce && pen_.known ? pen_.style.bg : DefaultColour);
 }
@@ -253,11 +243,12 @@ void TerminalWriter::ClearAll(std::string& out, const TerminalGrid& target) {
 }
 
 bool TerminalWriter::RowsMatch(const TerminalGrid& target, int row, int shownRow) const {
-    const int w = shown_.width;
-    for (int col = 0; col < w; ++col) {
-        const auto i = IndexOf(shownRow, col);
-        if (!known_[i] || !Same(shown_.cells[i], target.At(row, col))) return false;
-    }
+    const auto w = static_cast<size_t>(shown_.width);
+    const size_t first = IndexOf(shownRow, 0);
+    const TerminalCell* shown = &shown_.cells[first];
+    const TerminalCell* want = &target.At(row, 0);
+    for (size_t col = 0; col < w; ++col)
+        if (!known_[first + col] || !Same(shown[col], want[col])) return false;
     return true;
 }
 
@@ -282,16 +273,12 @@ size_t TerminalWriter::RowCost(const TerminalGrid& target, int row,
     return cost;
 }
 
-void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& target) {
+bool TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& target,
+                                     const std::vector<char>& settled) {
     const int h = shown_.height;
-    if (caps_.csr.empty() || h < 3) return;
-    std::vector<bool> changed(static_cast<size_t>(h));
-    int changedRows = 0;
-    for (int row = 0; row < h; ++row) {
-        changed[static_cast<size_t>(row)] = !RowsMatch(target, row, row);
-        changedRows += changed[static_cast<size_t>(row)] ? 1 : 0;
-    }
-    if (changedRows < 2) return;
+    if (caps_.csr.empty() || h < 3) return false;
+    const auto changedRows = std::count(settled.begin(), settled.end(), 0);
+    if (changedRows < 2) return false;
 
     struct Choice {
         long gain = 0;
@@ -306,7 +293,7 @@ void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& targe
             continue;
         for (int row = 0; row < h;) {
             const int from = row + by;
-            if (from < 0 || from >= h || !changed[static_cast<size_t>(row)] ||
+            if (from < 0 || from >= h || settled[static_cast<size_t>(row)] ||
                 !RowsMatch(target, row, from)) {
                 ++row;
                 continue;
@@ -330,7 +317,9 @@ void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& targe
             row = end + 1;
         }
     }
-    if (best.gain > 0) Scroll(out, target, best.top, best.bottom, best.by);
+    if (best.gain <= 0) return false;
+    Scroll(out, target, best.top, best.bottom, best.by);
+    return true;
 }
 
 void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int top, int bottom,
@@ -477,12 +466,19 @@ void TerminalWriter::PlaceCursor(std::string& out, const CursorTarget& cursor) {
 
 std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget& cursor) {
     std::string out;
-    if (!cleared_) {
-        ClearAll(out, target);
-    } else {
-        ScrollWherePays(out, target);
-    }
-    for (int row = 0; row < shown_.height; ++row) DrawRow(out, target, row);
+    const bool wasCleared = cleared_;
+    if (!cleared_) ClearAll(out, target);
+    // Most rows of a frame are as the terminal shows them already; finding
+    // them once spares the scroll search and the drawing a look at each cell.
+    std::vector<char> settled(static_cast<size_t>(shown_.height));
+    auto settle = [&] {
+        for (int row = 0; row < shown_.height; ++row)
+            settled[static_cast<size_t>(row)] = RowsMatch(target, row, row) ? 1 : 0;
+    };
+    settle();
+    if (wasCleared && ScrollWherePays(out, target, settled)) settle();
+    for (int row = 0; row < shown_.height; ++row)
+        if (!settled[static_cast<size_t>(row)]) DrawRow(out, target, row);
     PlaceCursor(out, cursor);
     return out;
 }

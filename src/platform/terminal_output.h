@@ -104,7 +104,17 @@ private:
     const std::string& Expand(const std::string& cap, int a, int b = 0) const;
     std::string Repeat(const std::string& s, int n) const;
     size_t IndexOf(int row, int col) const;
-    bool Same(const TerminalCell& shown, const TerminalCell& want) const;
+    // Whether a cell the terminal shows already shows `want`. Called for
+    // every cell of every frame, so it is kept where it can be inlined.
+    static bool Same(const TerminalCell& shown, const TerminalCell& want) {
+        if (shown.style == want.style)
+            return shown.ch == want.ch && shown.lineDrawing == want.lineDrawing;
+        // An erased cell stands for any blank of its background.
+        const TerminalStyle& s = shown.style;
+        return shown.ch == U' ' && want.ch == U' ' && !shown.lineDrawing && !want.lineDrawing &&
+               s.fg == DefaultColour && !s.bold && !s.blink && !s.reverse && !want.style.reverse &&
+               want.style.bg == s.bg;
+    }
     // A cell as erasing leaves it: now, and with a background of `bg`.
     TerminalCell Erased() const;
     static TerminalCell Erased(int bg);
@@ -117,7 +127,10 @@ private:
     void ClearAll(std::string& out, const TerminalGrid& target);
     bool RowsMatch(const TerminalGrid& target, int row, int shownRow) const;
     size_t RowCost(const TerminalGrid& target, int row, const TerminalCell* erased) const;
-    void ScrollWherePays(std::string& out, const TerminalGrid& target);
+    // `settled`: per row, whether the terminal already shows it; true when
+    // rows were scrolled, which makes that out of date.
+    bool ScrollWherePays(std::string& out, const TerminalGrid& target,
+                         const std::vector<char>& settled);
     void Scroll(std::string& out, const TerminalGrid& target, int top, int bottom, int by);
     // Erases the blanks from `col` on where that costs less than writing them.
     bool EraseRun(std::string& out, const TerminalGrid& target, int row, int col);
@@ -127,7 +140,7 @@ private:
     TerminalCapabilities caps_;
     bool sgr0EndsLineDrawing_ = false;
     TerminalGrid shown_;
-    std::vector<bool> known_;  // per cell: `shown_` holds what the terminal shows
+    std::vector<char> known_;  // per cell: `shown_` holds what the terminal shows
     bool cleared_ = false;
     Position at_;
     Pen pen_;
