@@ -273,16 +273,17 @@ size_t TerminalWriter::RowCost(const TerminalGrid& target, int row,
     return cost;
 }
 
-bool TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& target,
-                                     const std::vector<char>& settled) {
+void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& target,
+                                     std::vector<char>& settled) {
     const int h = shown_.height;
-    if (caps_.csr.empty() || h < 3) return false;
+    if (caps_.csr.empty() || h < 3) return;
     const auto changedRows = std::count(settled.begin(), settled.end(), 0);
-    if (changedRows < 2) return false;
+    if (changedRows < 2) return;
 
     struct Choice {
         long gain = 0;
         int top = 0, bottom = 0, by = 0;
+        int first = 0, last = 0;  // the rows the shift brings into place
     } best;
     const TerminalCell blank = Erased(caps_.bce ? target.At(0, 0).style.bg : DefaultColour);
     const long overhead = static_cast<long>(Expand(caps_.csr, 0, h - 1).size() * 2 + 16);
@@ -312,14 +313,18 @@ bool TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& targe
                 for (int r = firstNew; r < firstNew + std::abs(by); ++r)
                     gain += static_cast<long>(RowCost(target, r, nullptr)) -
                             static_cast<long>(RowCost(target, r, &blank));
-                if (gain > best.gain) best = {gain, top, bottom, by};
+                if (gain > best.gain) best = {gain, top, bottom, by, row, end};
             }
             row = end + 1;
         }
     }
-    if (best.gain <= 0) return false;
+    if (best.gain <= 0) return;
     Scroll(out, target, best.top, best.bottom, best.by);
-    return true;
+    // The rows shifted into place now show what they should; the rows the
+    // shift brought in are blank and are looked at again.
+    for (int r = best.top; r <= best.bottom; ++r)
+        settled[static_cast<size_t>(r)] =
+            (r >= best.first && r <= best.last) || RowsMatch(target, r, r) ? 1 : 0;
 }
 
 void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int top, int bottom,
@@ -471,12 +476,9 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
     // Most rows of a frame are as the terminal shows them already; finding
     // them once spares the scroll search and the drawing a look at each cell.
     std::vector<char> settled(static_cast<size_t>(shown_.height));
-    auto settle = [&] {
-        for (int row = 0; row < shown_.height; ++row)
-            settled[static_cast<size_t>(row)] = RowsMatch(target, row, row) ? 1 : 0;
-    };
-    settle();
-    if (wasCleared && ScrollWherePays(out, target, settled)) settle();
+    for (int row = 0; row < shown_.height; ++row)
+        settled[static_cast<size_t>(row)] = RowsMatch(target, row, row) ? 1 : 0;
+    if (wasCleared) ScrollWherePays(out, target, settled);
     for (int row = 0; row < shown_.height; ++row)
         if (!settled[static_cast<size_t>(row)]) DrawRow(out, target, row);
     PlaceCursor(out, cursor);

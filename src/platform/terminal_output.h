@@ -127,10 +127,9 @@ private:
     void ClearAll(std::string& out, const TerminalGrid& target);
     bool RowsMatch(const TerminalGrid& target, int row, int shownRow) const;
     size_t RowCost(const TerminalGrid& target, int row, const TerminalCell* erased) const;
-    // `settled`: per row, whether the terminal already shows it; true when
-    // rows were scrolled, which makes that out of date.
-    bool ScrollWherePays(std::string& out, const TerminalGrid& target,
-                         const std::vector<char>& settled);
+    // `settled`: per row, whether the terminal already shows it; kept up
+    // to date when rows are scrolled.
+    void ScrollWherePays(std::string& out, const TerminalGrid& target, std::vector<char>& settled);
     void Scroll(std::string& out, const TerminalGrid& target, int top, int bottom, int by);
     // Erases the blanks from `col` on where that costs less than writing them.
     bool EraseRun(std::string& out, const TerminalGrid& target, int row, int col);
