@@ -75,7 +75,7 @@ const std::string& TerminalWriter::Expand(const std::string& cap, int a, int b) 
     // is made once.
     static const std::string none;
     if (cap.empty()) return none;
-    const auto key = std::make_tuple(&cap, a, b);
+    const ExpandedKey key{&cap, a, b};
     auto found = expanded_.find(key);
     if (found == expanded_.end()) found = expanded_.emplace(key, ExpandTerminfo(cap, a, b)).first;
     return found->second;

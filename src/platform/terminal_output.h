@@ -7,9 +7,9 @@
 // does no input or output of its own.
 #pragma once
 
-#include <map>
+#include <functional>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace tw {
@@ -146,7 +146,18 @@ private:
     TerminalCursor look_ = TerminalCursor::Hidden;
     bool lookKnown_ = false;
     bool usedCursorStyle_ = false;
-    mutable std::map<std::tuple<const std::string*, int, int>, std::string> expanded_;
+    struct ExpandedKey {
+        const std::string* cap;
+        int a, b;
+        bool operator==(const ExpandedKey&) const = default;
+    };
+    struct ExpandedKeyHash {
+        size_t operator()(const ExpandedKey& k) const {
+            return std::hash<const void*>()(k.cap) ^ (static_cast<size_t>(k.a) * 131071u) ^
+                   (static_cast<size_t>(k.b) * 8191u);
+        }
+    };
+    mutable std::unordered_map<ExpandedKey, std::string, ExpandedKeyHash> expanded_;
 };
 
 // A terminfo string without its padding marks ("$<5>"): terminals that
