@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "datafile/item_reader.h"
+#include "datafile/open_file.h"
 #include "datafile/safe_write.h"
 
 namespace tw {
@@ -63,7 +64,8 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
 LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* log,
                         const ReadCheck& check) {
     // Not blocking on a pipe: anything but a plain file is refused below.
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    const int fd = file.fd;
     if (fd < 0) {
         if (errno != ENOENT) return ErrorFromErrno(errno, ErrorNumber::FileNotFound);
         // Only the file is missing, or already a directory on the way to it.
@@ -74,29 +76,13 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
         return dirFound ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return ErrorNumber::PathFileAccessError;
-    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorNumber::PathFileAccessError;
     // Read into a table of its own, so that a failure leaves the one shown.
     SongTable loaded;
     ByteHash hash;
     ByteSource in(
-        fd,
-        [&](std::string_view chunk) {
-            hash.Add(chunk);
-            if (check) check();
-        },
-        check);
-    LoadResult result = [&] {
-        try {
-            return ReadSongTable(in, loaded, log);
-        } catch (...) {  // the check ends the program
-            close(fd);
-            throw;
-        }
-    }();
-    close(fd);
+        fd, [&](std::string_view chunk) { hash.Add(chunk); }, check);
+    LoadResult result = ReadSongTable(in, loaded, log);
     if (!result.Ok()) return result;
     table = std::move(loaded);
     result.Value().hostPath = hostPath;

@@ -8,23 +8,14 @@
 #include <cerrno>
 #include <vector>
 
+#include "datafile/open_file.h"
+
 namespace tw {
 namespace {
 
 // Bytes are hashed a block at a time, whatever pieces they came in.
 constexpr std::size_t BlockSize = std::size_t{64} * 1024;
 constexpr std::uint64_t Prime = 1099511628211u;  // FNV-1a's
-
-// Closes the file also when a check ends the program in the middle.
-struct OpenFile {
-    explicit OpenFile(int openedFd) : fd(openedFd) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd >= 0) close(fd);
-    }
-    const int fd;
-};
 
 }  // namespace
 

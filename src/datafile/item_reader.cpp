@@ -180,6 +180,7 @@ std::string ReadItem(Reader& r) {
 
 bool ByteSource::Refill() {
     if (fd_ < 0) return false;
+    if (check_) check_();
     chunk_.resize(ChunkSize);
     ssize_t n = 0;
     do {
@@ -216,11 +217,11 @@ bool ByteSource::ReturnAhead() {
     }
     std::vector<char> ahead(ChunkSize);
     for (;;) {
+        if (check_) check_();
         const ssize_t n = pread(fd_, ahead.data(), ahead.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) readError_ = errno;
         if (n <= 0) return false;
-        if (lookingAhead_) lookingAhead_();  // a long file must not keep a signal waiting
         for (ssize_t i = 0; i < n; ++i) {
             if (ahead[i] == '\r') return true;
             if (ahead[i] == '\x1a') return false;

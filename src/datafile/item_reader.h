@@ -20,11 +20,12 @@ namespace tw {
 class ByteSource {
 public:
     explicit ByteSource(std::string_view bytes) : data_(bytes) {}
-    // `eachChunk` sees every chunk as it is read from the file;
-    // `whileLookingAhead` runs for each chunk read ahead past it.
+    // `eachChunk` sees every chunk the reader takes from the file; `check`
+    // runs before each read of the file, also the reads ahead that look for
+    // a carriage return, so that a long file can be given up on.
     explicit ByteSource(int fd, std::function<void(std::string_view)> eachChunk = {},
-                        std::function<void()> whileLookingAhead = {})
-        : fd_(fd), eachChunk_(std::move(eachChunk)), lookingAhead_(std::move(whileLookingAhead)) {}
+                        ReadCheck check = {})
+        : fd_(fd), eachChunk_(std::move(eachChunk)), check_(std::move(check)) {}
 
     // The next byte, or -1 when no byte is left (or reading failed).
     int Peek() {
@@ -59,7 +60,7 @@ private:
     int readError_ = 0;
     std::vector<char> chunk_;
     std::function<void(std::string_view)> eachChunk_;
-    std::function<void()> lookingAhead_;
+    ReadCheck check_;
     long long line_ = 1;
     bool sawReturn_ = false;
     enum class LineEnds { Undecided, CarriageReturn, LineFeed } lineEnds_ = LineEnds::Undecided;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "datafile/drives.h"
+#include "datafile/open_file.h"
 
 namespace tw {
 namespace {
@@ -137,28 +138,21 @@ bool WriteFromStart(int fd, std::string_view bytes) {
 // one in a directory that takes no new file. This is not atomic, so the
 // old bytes are held and written back when any step fails.
 Result<void> WriteInPlace(const std::string& target, std::string_view bytes) {
-    const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+    const OpenFile file{open(target.c_str(), O_RDWR | O_CLOEXEC)};
+    const int fd = file.fd;
     if (fd < 0) return ErrorFromErrno(errno, ErrorNumber::PathFileAccessError);
-    auto fail = [fd](int e, ErrorNumber fallback) {
-        close(fd);
-        return ErrorFromErrno(e, fallback);
-    };
     struct stat st {};
-    if (fstat(fd, &st) != 0) return fail(errno, ErrorNumber::DeviceIOError);
-    if (!S_ISREG(st.st_mode)) return fail(EISDIR, ErrorNumber::PathFileAccessError);
-    if (st.st_size > MaxHeldBytes) {
-        close(fd);
-        return ErrorNumber::OutOfMemory;
-    }
+    if (fstat(fd, &st) != 0) return ErrorFromErrno(errno, ErrorNumber::DeviceIOError);
+    if (!S_ISREG(st.st_mode)) return ErrorNumber::PathFileAccessError;
+    if (st.st_size > MaxHeldBytes) return ErrorNumber::OutOfMemory;
     std::string old;
-    if (!ReadWhole(fd, st.st_size, old)) return fail(errno, ErrorNumber::DeviceIOError);
+    if (!ReadWhole(fd, st.st_size, old)) return ErrorFromErrno(errno, ErrorNumber::DeviceIOError);
     if (!WriteFromStart(fd, bytes)) {
         const int e = errno;
         (void)WriteFromStart(fd, old);  // the best that can be done
-        return fail(e, ErrorNumber::DeviceIOError);
+        return ErrorFromErrno(e, ErrorNumber::DeviceIOError);
     }
-    close(fd);  // the bytes are on the disk: fsync said so
-    return {};
+    return {};  // the bytes are on the disk: fsync said so
 }
 
 }  // namespace
