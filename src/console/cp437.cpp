@@ -62,20 +62,7 @@ char32_t Cp437Picture(unsigned char byte) { return Pictures[byte]; }
 
 std::string Utf8Pictures(std::string_view bytes) {
     std::string text;
-    for (char c : bytes) {
-        const char32_t u = Pictures[static_cast<unsigned char>(c)];  // all below U+10000
-        if (u < 0x80) {
-            text += static_cast<char>(u);
-            continue;
-        }
-        if (u < 0x800) {
-            text += static_cast<char>(0xC0 | (u >> 6));
-        } else {
-            text += static_cast<char>(0xE0 | (u >> 12));
-            text += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        }
-        text += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    for (char c : bytes) AppendUtf8(Pictures[static_cast<unsigned char>(c)], text);
     return text;
 }
 

@@ -96,7 +96,8 @@ struct TtyTerminal::State {
     std::string Leaving(int row, int col);
     void Suspend();
     void Continue();
-    void ReadInput();
+    // Takes what the keyboard has sent; `readable`: poll already said so.
+    void ReadInput(bool readable = false);
     void DropKeysAtNotice();
     bool KeyWaiting();
     void ShowLatest();
@@ -224,9 +225,9 @@ void TtyTerminal::State::Continue() {
     Resize();
 }
 
-void TtyTerminal::State::ReadInput() {
+void TtyTerminal::State::ReadInput(bool readable) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (inputEnded || poll(&p, 1, 0) <= 0) return;
+    if (inputEnded || (!readable && poll(&p, 1, 0) <= 0)) return;
     char buf[4096];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
@@ -272,7 +273,7 @@ void TtyTerminal::State::DrawHeldFrame() {
 void TtyTerminal::State::WaitOnce(Seconds wake) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const Seconds timeout = wake < 0 ? -1 : std::max(0.0, wake - clock.Now());
-    if (WaitForEvents(&p, inputEnded ? 0 : 1, timeout) > 0) ReadInput();
+    if (WaitForEvents(&p, inputEnded ? 0 : 1, timeout) > 0) ReadInput(true);
     HandleEvents();
 }
 
