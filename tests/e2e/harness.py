@@ -15,6 +15,8 @@ The program starts only after the output capture (for counting bells) is set up.
                                                # shell=True runs the program from an
                                                # interactive shell, for job control
         s.wait_for_text("press any key")       # polls the screen, bounded
+        s.to_edit_menu(); s.open_list()        # the usual walk from the welcome screen
+                                               # (s.put_data_file(b"...") before start())
         s.send("x")                            # literal text (UTF-8), as typed
         s.send_keys("Up", "Enter")             # named keys from KEYS
         s.send_hex(b"\\x1b[A")                 # raw bytes
@@ -379,6 +381,29 @@ class Session:
         self.close()
 
     # --- input ----------------------------------------------------------------
+
+    def put_data_file(self, data, relative=os.path.join("ONDIX", "JUKEBOX.DAT")):
+        """Writes `data` as a file of drive C: (the session's own directory) and
+        returns its path; before start(), for the program to find it."""
+        path = os.path.join(self.tmp, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def to_edit_menu(self):
+        """From the welcome screen through X and E to the edit menu."""
+        self.wait_for_text("press any key")
+        self.send("x")
+        self.wait_for_text("Main Menu:")
+        self.send("e")
+        return self.wait_for_text("Edit Menu")
+
+    def open_list(self, shows="Return to the edit menu"):
+        """On from the welcome screen with A; the screen once it shows `shows`."""
+        self.to_edit_menu()
+        self.send("a")
+        return self.wait_for_text(shows)
 
     def send_hex(self, data):
         if data:

@@ -20,11 +20,7 @@ class EditMenuTest(unittest.TestCase):
             with open(path, "wb") as f:
                 f.write(data)
         s.start()
-        s.wait_for_text("press any key")
-        s.send("x")
-        s.wait_for_text("Main Menu:")
-        s.send("e")
-        s.wait_for_text("Edit Menu")
+        s.to_edit_menu()
         return s
 
     def test_break_during_the_path_entry_ends_the_program(self):

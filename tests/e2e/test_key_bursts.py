@@ -2,7 +2,6 @@
 one by one, a held key still shows its way, refused keys cost no wait when
 nothing sounds."""
 
-import os
 import time
 import unittest
 
@@ -32,10 +31,7 @@ class KeyBurstsTest(unittest.TestCase):
     def start(self, count, sound="bell"):
         s = Session(args=["--drive", "C=.", "--sound", sound], start=False)
         self.addCleanup(s.close)
-        os.makedirs(os.path.join(s.tmp, "ONDIX"))
-        self.data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
-        with open(self.data, "wb") as f:
-            f.write(songs(count))
+        self.data = s.put_data_file(songs(count))
         s.start()
         s.wait_for_text("press any key")
         return s

@@ -2,7 +2,6 @@
 line for line; one that holds a carriage return anywhere is read as ever.
 S writes CR LF in both cases."""
 
-import os
 import unittest
 
 import harness
@@ -15,18 +14,9 @@ class LineEndsTest(unittest.TestCase):
         the list's first rows and the bytes on disk afterwards."""
         s = Session(args=["--drive", "C=.", "--sound", "off"], start=False)
         self.addCleanup(s.close)
-        os.makedirs(os.path.join(s.tmp, "ONDIX"))
-        data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
-        with open(data, "wb") as f:
-            f.write(content)
+        data = s.put_data_file(content)
         s.start()
-        s.wait_for_text("press any key")
-        s.send("x")
-        s.wait_for_text("Main Menu:")
-        s.send("e")
-        s.wait_for_text("Edit Menu")
-        s.send("a")
-        scr = s.wait_for_text("Return to the edit menu")
+        scr = s.open_list()
         rows = [scr.cols(r, 14, 50).rstrip() for r in range(5, 9)]
 
         def saved():

@@ -18,11 +18,7 @@ class LineEntryTest(unittest.TestCase):
     def test_editing_keys_from_the_terminal_reach_the_entry(self):
         s = Session(args=["--drive", "C=.", "--sound", "bell"])
         self.addCleanup(s.close)
-        s.wait_for_text("press any key")
-        s.send("x")
-        s.wait_for_text("Main Menu:")
-        s.send("e")
-        s.wait_for_text("Edit Menu")
+        s.to_edit_menu()
         s.send("p")
         s.wait_for_text("Type Path:? ")
         # "d:\sgs", then Home, Ctrl+Right to "sgs", Right, insert "on".

@@ -67,9 +67,7 @@ class RealTerminals(unittest.TestCase):
     def session(self, **options):
         s = Session(args=["--sound", "off", "--drive", "C=."], start=False, **options)
         self.addCleanup(s.close)
-        os.makedirs(os.path.join(s.tmp, "ONDIX"))
-        with open(os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT"), "wb") as f:
-            f.write(SONGS)
+        s.put_data_file(SONGS)
         s.start()
         return s
 

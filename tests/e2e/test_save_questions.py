@@ -40,15 +40,10 @@ class SaveQuestionTest(unittest.TestCase):
         return s
 
     def open_list(self, s, notice=None):
-        s.wait_for_text("press any key")
+        if not notice:
+            return s.open_list()
+        s.open_list(shows=notice)
         s.send("x")
-        s.wait_for_text("Main Menu:")
-        s.send("e")
-        s.wait_for_text("Edit Menu")
-        s.send("a")
-        if notice:
-            s.wait_for_text(notice)
-            s.send("x")
         return s.wait_for_text("Return to the edit menu")
 
     def delete(self, s, number, first_after):

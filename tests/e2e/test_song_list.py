@@ -1,6 +1,5 @@
 """The song list through the real terminal: paging, the four operations, save, return."""
 
-import os
 import unittest
 
 import harness
@@ -21,21 +20,12 @@ def file_bytes(lines):
 class SongListTest(unittest.TestCase):
     def open_list(self, s):
         """From the welcome screen through E and A to the song list."""
-        s.wait_for_text("press any key")
-        s.send("x")
-        s.wait_for_text("Main Menu:")
-        s.send("e")
-        s.wait_for_text("Edit Menu")
-        s.send("a")
-        return s.wait_for_text("Return to the edit menu")
+        return s.open_list()
 
     def start(self):
         s = Session(args=["--drive", "C=.", "--sound", "bell"], start=False)  # the drive is its working directory
         self.addCleanup(s.close)
-        os.makedirs(os.path.join(s.tmp, "ONDIX"))
-        self.data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
-        with open(self.data, "wb") as f:
-            f.write(file_bytes(SONGS))
+        self.data = s.put_data_file(file_bytes(SONGS))
         s.start()
         return s
 
@@ -142,10 +132,7 @@ class SongListTest(unittest.TestCase):
     def start_on(self, data):
         s = Session(args=["--drive", "C=.", "--sound", "bell"], start=False)
         self.addCleanup(s.close)
-        os.makedirs(os.path.join(s.tmp, "ONDIX"))
-        self.data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
-        with open(self.data, "wb") as f:
-            f.write(data)
+        self.data = s.put_data_file(data)
         s.start()
         self.open_list(s)
         return s

@@ -45,11 +45,8 @@ class Terminal(unittest.TestCase):
         s = Session(args=["--drive", "C=.", "--sound", "off"], start=False)
         self.addCleanup(s.close)
         s.expect_save_files()
-        os.makedirs(os.path.join(s.tmp, "ONDIX"))
-        data = os.path.join(s.tmp, "ONDIX", "JUKEBOX.DAT")
         songs = b"".join(b"SONG%02d       Title %02d\r\n" % (i, i) for i in range(1, 6))
-        with open(data, "wb") as f:
-            f.write(songs)
+        data = s.put_data_file(songs)
         s.start()
         s.wait_for_text("press any key")
         s.send("xea")

@@ -17,11 +17,7 @@ class TerminalKeysTest(unittest.TestCase):
         else:
             s = Session(args=args)
         self.addCleanup(s.close)
-        s.wait_for_text("press any key")
-        s.send("x")
-        s.wait_for_text("Main Menu:")
-        s.send("e")
-        s.wait_for_text("Edit Menu")
+        s.to_edit_menu()
         s.send("p")
         s.wait_for_text("Type Path:? ")
         return s
