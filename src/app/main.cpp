@@ -1,9 +1,12 @@
 // Tunewright: the command line, the real terminal, clock and sound, and the
 // one place where every way out of the program ends.
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/main_program.h"
 #include "app/playlist_report.h"
+#include "app/standard_output.h"
 #include "console/console.h"
 #include "datafile/emergency_save.h"
 #include "platform/sound_output.h"
@@ -26,19 +30,18 @@ int main(int argc, char** argv) {
         std::cerr << "tunewright: " << error << "\n" << tw::UsageText();
         return 2;
     }
-    if (options.help) {
-        std::cout << tw::HelpText();
-        return 0;
-    }
-    if (options.version) {
-        std::cout << tw::VersionText();
-        return 0;
-    }
+    if (options.help) return tw::WriteOutputAndClose(STDOUT_FILENO, tw::HelpText(), 0, std::cerr);
+    if (options.version)
+        return tw::WriteOutputAndClose(STDOUT_FILENO, tw::VersionText(), 0, std::cerr);
     // The playlist commands never touch the terminal, so they run in pipes,
-    // cron and CI.
-    if (options.playlist)
-        return tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, std::cout,
-                                      std::cerr);
+    // cron and CI. Their output goes out once the command has done its work:
+    // a --fix whose report can't be written has saved the file all the same.
+    if (options.playlist) {
+        std::ostringstream out;
+        const int status =
+            tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, out, std::cerr);
+        return tw::WriteOutputAndClose(STDOUT_FILENO, out.str(), status, std::cerr);
+    }
 
     // Before the sound starts its thread, so that signals from outside reach
     // only the terminal's wait for a key.

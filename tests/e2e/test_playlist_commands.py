@@ -4,6 +4,7 @@ script with no terminal, and --fix writing what the screen's S writes."""
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -36,11 +37,14 @@ class PlaylistCommandsTest(unittest.TestCase):
         with open(path or self.data, "rb") as f:
             return f.read()
 
-    def run_program(self, *args):
-        """Runs without a terminal: no stdin, output to pipes, no TERM."""
+    def run_program(self, *args, **output):
+        """Runs without a terminal: no stdin, output to pipes, no TERM.
+        `output` may give stdout (and preexec_fn) instead of a pipe."""
         env = {"PATH": os.environ.get("PATH", ""), "HOME": self.home, "LC_ALL": "C"}
+        output = output or {"stdout": subprocess.PIPE}
         return subprocess.run([harness.BINARY, *args], cwd=self.tmp, env=env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                              stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=20,
+                              **output)
 
     def test_list_as_text_and_json(self):
         self.put(SONGS)
@@ -111,6 +115,44 @@ class PlaylistCommandsTest(unittest.TestCase):
             with self.subTest(args=args):
                 r = self.run_program(*args)
                 self.assertEqual((r.returncode, r.stdout, r.stderr), (status, b"", err))
+
+    def test_output_that_cannot_be_written(self):
+        fixed = b"SONGA        First\r\nSONGB        Second\r\nThird\r\nSONGC        Fourth\r\n"
+        full = b"tunewright: write error: No space left on device\n"
+        closed = b"tunewright: write error: Bad file descriptor\n"
+        # The file before, where the output goes, the status and message,
+        # and the file after: --fix saves all the same, only its status
+        # tells that the report was lost.
+        cases = [
+            (["--help"], SONGS, "full", 2, full, SONGS),
+            (["--version"], SONGS, "full", 2, full, SONGS),
+            (["--list"], SONGS, "full", 2, full, SONGS),
+            (["--list", "--json"], SONGS, "full", 2, full, SONGS),
+            (["--check"], UNTIDY, "full", 2, full, UNTIDY),
+            (["--fix"], UNTIDY, "full", 2, full, fixed),
+            (["--fix"], fixed, "full", 0, b"", fixed),  # nothing to write is no fault
+            (["--list"], SONGS, "closed", 2, closed, SONGS),
+            (["--check"], fixed, "closed", 0, b"", fixed),
+            # A reader gone, as after `| head -1`: SIGPIPE ends it, unreported.
+            (["--list"], SONGS, "no reader", -signal.SIGPIPE, b"", SONGS),
+        ]
+        for args, before, where, status, err, after in cases:
+            with self.subTest(args=args, stdout=where):
+                self.put(before)
+                if where == "full":
+                    with open("/dev/full", "wb") as out:
+                        r = self.run_program(*args, stdout=out)
+                elif where == "closed":
+                    r = self.run_program(*args, stdout=None, preexec_fn=lambda: os.close(1))
+                else:
+                    reader, writer = os.pipe()
+                    os.close(reader)
+                    try:
+                        r = self.run_program(*args, stdout=writer)
+                    finally:
+                        os.close(writer)
+                self.assertEqual((r.returncode, r.stderr), (status, err))
+                self.assertEqual(self.read(), after)
 
     def test_fix_writes_what_the_screen_saves(self):
         self.put(UNTIDY)
