@@ -133,11 +133,16 @@ TEST(DataFileFormat, LoadAndSaveFixtures) {
          "             Title\r\n",
          {"Title"},
          "Title\r\n"},
-        {"a tab then a quote is an unquoted item",
-         "\t\"Q\"\r\n",
-         {"\"Q\""},
-         "\"Q\"\r\n",
-         false},  // a song beginning with a quote cannot be written so that it comes back
+        // A song beginning with a quote is saved after a tab, so that it is
+        // not read back as a quoted item that swallows the next line.
+        {"a tab then a quote is an unquoted item, saved as it stands",
+         "A\r\n\t\"B\r\nC\r\n",
+         {"A", "\"B", "C"},
+         "A\r\n\t\"B\r\nC\r\n"},
+        {"and so is one after a byte 0, a lone LF or blanks and tabs",
+         "\0\"B\r\n\n\"C\"\r\n \t \"D, E\r\n"s,
+         {"\"B", "\"C\"", "\"D", "E"},
+         "\t\"B\r\n\t\"C\"\r\n\t\"D\r\nE\r\n"},
         {"the new file",
          "********     New File\r\n",
          {"********     New File"},
@@ -162,9 +167,12 @@ TEST(DataFileFormat, LoadAndSaveFixtures) {
     }
 }
 
-TEST(DataFileFormat, SongsTheReaderWouldChangeAreQuotedWhenTheyCanBe) {
+// Each song as a save writes it, and whether that line loads back as the
+// song: exactly the songs the editor lets through.
+TEST(DataFileFormat, SongsTheReaderWouldChangeAreWrittenSoThatTheyComeBack) {
     struct Case {
         std::string song, written;
+        bool held = true;
     };
     const Case cases[] = {
         {"Red, Blue", "\"Red, Blue\""},
@@ -177,12 +185,29 @@ TEST(DataFileFormat, SongsTheReaderWouldChangeAreQuotedWhenTheyCanBe) {
         {"TINROBOT     Tin Robot", "TINROBOT     Tin Robot"},
         {"trail\t", "trail\t"},
         {"", ""},
-        {"say \"hi\", then", "say \"hi\", then"},  // holds a quote: as it stands
-        {"\"quoted", "\"quoted"},
         {"*NUL*", "*NUL*"},
+        {"say \"hi\" then", "say \"hi\" then"},  // holds a quote: as it stands
+        {"\"quoted", "\t\"quoted"},              // begins with one: after a tab
+        {"\"Q\"\t", "\t\"Q\"\t"},
+        {"\"", "\t\""},
+        // A quote and what only quotes could keep: no line holds these.
+        {"say \"hi\", then", "say \"hi\", then", false},
+        {"\"a\nb", "\t\"a\nb", false},
+        {"a\"\rb", "a\"\rb", false},
+        {" lead\"", " lead\"", false},
+        {"\tTab\"", "\tTab\"", false},
+        {"\"trail ", "\t\"trail ", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatDataFile(TableOf({c.song})), c.written + "\r\n") << c.song;
+        SCOPED_TRACE(c.song);
+        const SongTable t = TableOf({c.song});
+        EXPECT_EQ(FormatDataFile(t), c.written + "\r\n");
+        EXPECT_EQ(FileCanHoldSong(c.song), c.held);
+        SongTable again;
+        ReadLog log;
+        ASSERT_TRUE(ParseDataFile(FormatDataFile(t), again, &log).Ok());
+        EXPECT_EQ(again == t, c.held);
+        EXPECT_EQ(log.empty(), c.held) << "a save of the reloaded song writes other bytes";
     }
 }
 

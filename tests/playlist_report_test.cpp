@@ -50,6 +50,13 @@ TEST(PlaylistCheck, ReportsEveryChangeASaveWouldMake) {
          "1: trailing blanks dropped\n2: trailing blanks dropped\n"
          "3: trailing blanks dropped\n"},
         {"A\r\n  \tB\r\n  \"a,b\"\r\n", "2: leading blanks dropped\n3: leading blanks dropped\n"},
+        // A song that begins with a quote is saved after one tab: just
+        // that tab is kept, whatever else stood before the quote goes.
+        {"A\r\n\t\"B\r\nC\r\n", ""},
+        {"A\r\n \t\"B\r\n\t\t\"C\r\n", "2: leading blanks dropped\n3: leading blanks dropped\n"},
+        {"\0\"B\r\n\0\t\"C\r\n"s, "1: NUL bytes dropped\n2: NUL bytes dropped\n"},
+        {"A\r\n\n\"B\r\nC\r\n", "2: bare LF, not a line end\n"},
+        {"A,\t\"B\r\n", "1: comma splits the line into songs\n"},
         {"A\rB\r\n", "1: bare CR, not a line end\n"},
         {"A\nB\r\nC\r\n", "1: bare LF, not a line end\n"},
         {"A\nB\n\"x\ny\"\n", "1: Linux (LF-only) line ends\n"},

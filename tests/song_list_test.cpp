@@ -388,6 +388,18 @@ TEST(AddSong, RefusalOnRow19ThenThePromptAgain) {
     EXPECT_EQ(full.Lines(), Numbered(88));
 }
 
+// A song holding a double quote is written unquoted: a title that would
+// put a comma or a blank at its end is asked for again; the name alone,
+// padded with blanks, is not refused for them.
+TEST(AddSong, ANameWithAQuoteRefusesTitlesTheFileCannotHold) {
+    ListRun l(Numbered(3));
+    l.Keys({"A"}).Enter("2").Enter("a\"b").Enter("\"x, y\"").Enter("\"end \"").Enter("ok");
+    l.Keys({"R"}).Run();
+    EXPECT_EQ(l.Tones(), 2);
+    EXPECT_EQ(l.run.table.slot[2], SongLine("A\"B", "ok"));
+    EXPECT_EQ(l.run.table.SongCount, 4);
+}
+
 TEST(MoveSong, QuestionExchangeAndOverwrite) {
     ListRun l(Numbered(30));
     l.Keys({"m"}).Shot().Enter("2").Shot().Enter("4").Shot().Keys({"x", "\x1b", "e"});

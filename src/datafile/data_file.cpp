@@ -29,7 +29,19 @@ std::string DataFileFullName(const std::string& directory, const std::string& fi
 }
 
 bool FileCanHoldSong(std::string_view song) {
-    return song.find('"') == std::string_view::npos || song.find(',') == std::string_view::npos;
+    if (song.find('"') == std::string_view::npos) return true;  // quoted where it needs it
+    // Written unquoted, so nothing in it may split it or be dropped at its ends.
+    return song.find_first_of(",\r\n") == std::string_view::npos && song.front() != ' ' &&
+           song.front() != '\t' && song.back() != ' ';
+}
+
+std::string WrittenSong(std::string_view song) {
+    if (SaveQuotes(song)) return '"' + std::string(song) + '"';
+    // A song holding a double quote cannot be quoted. One that begins with
+    // it goes after a tab, which the reader drops, so that it is not read as
+    // a quoted item.
+    if (!song.empty() && song.front() == '"') return '\t' + std::string(song);
+    return std::string(song);
 }
 
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log) {
@@ -41,12 +53,7 @@ std::string FormatDataFile(const SongTable& table) {
     std::string bytes;
     int count = static_cast<int>(table.SongCount);
     for (int i = 1; i <= count && i <= MaxSongs; ++i) {
-        const std::string& song = table.slot[i];
-        // A song holding a double quote cannot be quoted; it goes as it stands.
-        if (SaveQuotes(song))
-            bytes += '"' + song + '"';
-        else
-            bytes += song;
+        bytes += WrittenSong(table.slot[i]);
         bytes += CarriageReturnLineFeed;
     }
     return bytes;

@@ -32,12 +32,17 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log 
 // The bytes a save writes for the table.
 [[nodiscard]] std::string FormatDataFile(const SongTable& table);
 // False for a song that no line of the file can hold so that it loads back
-// as that one song: one holding both a double quote, which cannot be quoted,
-// and a comma, which splits it when it is not.
+// as that one song: one holding a double quote, which cannot be quoted, and
+// also a comma or line end that splits it, or a blank or tab at its start
+// or a blank at its end that the reader drops. (Bytes 0 and 26 aside: the
+// reader drops the one and ends at the other wherever they stand.)
 [[nodiscard]] bool FileCanHoldSong(std::string_view song);
 // True when a save writes the song between double quotes: the reader would
 // not give it back as it stands, and it holds no double quote itself.
 [[nodiscard]] bool SaveQuotes(std::string_view song);
+// The bytes a save writes for one song, before its line end: those the
+// reader gives back as that song whenever FileCanHoldSong holds.
+[[nodiscard]] std::string WrittenSong(std::string_view song);
 
 // Reads the named file into `table`; on failure the table is left as it was.
 // The file is read a chunk at a time and no further than the 89th item;

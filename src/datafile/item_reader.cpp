@@ -149,11 +149,15 @@ std::string ReadUnquotedItem(Reader& r, Ending& ending, size_t blanks, long long
             r.Note(ReadChange::TrailingBlanks, endLine);
         return {};
     }
-    if ((blanks > 0 || first > 0) && r.atLineStart) r.Note(ReadChange::LeadingBlanks, startLine);
     const size_t last = item.find_last_not_of(' ');
+    std::string song = item.substr(first, last - first + 1);
+    // A save puts a tab back before a song that begins with a double quote.
+    if ((blanks > 0 || first > 0) && r.atLineStart &&
+        WrittenSong(song) != std::string(blanks, ' ') + item.substr(0, first) + song)
+        r.Note(ReadChange::LeadingBlanks, startLine);
     if (last + 1 < item.size() && ending != Ending::AtComma)
         r.Note(ReadChange::TrailingBlanks, endLine);
-    return item.substr(first, last - first + 1);
+    return song;
 }
 
 // The end test made before each item: no byte left, or the next is 26.

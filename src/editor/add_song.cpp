@@ -17,22 +17,25 @@ void ShowRefusal(Console& con) {
 }
 
 // Opens the gap at `line` and fills it; `n` is the number as typed. An
-// entry that would make a line the file cannot hold is asked again.
+// entry that would make a line the file cannot hold is asked again: a file
+// name already when the placeholder title would not make it right.
 void AddAt(Console& con, EditingRun& run, int line, float n) {
     OpenGap(run.table, line);
     auto nameOf = [](const std::string& entry) {
         return NormalizeSongFileName(OrPlaceholder(entry));
     };
+    auto lineOf = [](const std::string& name, const std::string& title) {
+        return name + "     " + OrPlaceholder(title);
+    };
     const std::string name = nameOf(AskUntilTaken(
         con, [&] { return AskSongFileName(con, n); },
-        [&](const std::string& entry) { return FileCanHoldSong(nameOf(entry)); }));
+        [&](const std::string& entry) { return FileCanHoldSong(lineOf(nameOf(entry), "")); }));
     run.ListFileNames[line] = name;
-    auto lineOf = [&](const std::string& entry) { return name + "     " + OrPlaceholder(entry); };
     const std::string typedTitle = AskUntilTaken(
         con, [&] { return AskSongTitle(con, n); },
-        [&](const std::string& entry) { return FileCanHoldSong(lineOf(entry)); });
+        [&](const std::string& entry) { return FileCanHoldSong(lineOf(name, entry)); });
     const std::string title = OrPlaceholder(typedTitle);
-    run.table.slot[line] = lineOf(typedTitle);
+    run.table.slot[line] = lineOf(name, typedTitle);
     run.ListTitles[line] = " " + title;
 }
 

@@ -18,6 +18,18 @@ SONGS = (b"CAF\x82        Caf\x82 au lait\r\n"
          b"\r\n")
 # A file that a save changes: trailing blanks, a comma, Linux line ends.
 UNTIDY = b"SONGA        First   \nSONGB        Second, Third\nSONGC        Fourth"
+# Four songs, the second beginning with a double quote that the reader keeps
+# once it has dropped what stood before it; a save writes one tab there, so
+# that the next load does not read a quoted item swallowing the lines after it.
+# (what stands before the quote, the file, what a save writes)
+QUOTE_FIRST = [
+    ("a tab", b'A\r\n\t"B\r\nC\r\nD\r\n', b'A\r\n\t"B\r\nC\r\nD\r\n'),
+    ("a NUL", b'A\r\n\0"B\r\nC\r\nD\r\n', b'A\r\n\t"B\r\nC\r\nD\r\n'),
+    ("a bare LF", b'A\r\n\n"B\r\nC\r\nD\r\n', b'A\r\n\t"B\r\nC\r\nD\r\n'),
+    ("blanks and tabs", b'A\r\n \t \t"B" x\r\nC\r\nD\r\n', b'A\r\n\t"B" x\r\nC\r\nD\r\n'),
+    ("a comma", b'A,\t"B\r\nC\r\nD\r\n', b'A\r\n\t"B\r\nC\r\nD\r\n'),
+    ("a tab, Linux line ends", b'A\n\t"B\nC\nD\n', b'A\r\n\t"B\r\nC\r\nD\r\n'),
+]
 
 
 class PlaylistCommandsTest(unittest.TestCase):
@@ -153,6 +165,43 @@ class PlaylistCommandsTest(unittest.TestCase):
                         os.close(writer)
                 self.assertEqual((r.returncode, r.stderr), (status, err))
                 self.assertEqual(self.read(), after)
+
+    def assert_holds_four_songs(self, path, saved):
+        self.assertEqual(self.read(path), saved)
+        r = self.run_program("--list", path)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(r.stdout.count(b"\n"), 4, r.stdout)
+        self.assertTrue(r.stdout.startswith(b'1\tA\t\n2\t"B'), r.stdout)
+        r = self.run_program("--check", path)
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
+
+    def test_a_song_that_begins_with_a_quote_survives_fix(self):
+        for what, content, saved in QUOTE_FIRST:
+            with self.subTest(before_the_quote=what):
+                self.put(content)
+                r = self.run_program("--fix", "ONDIX/JUKEBOX.DAT")
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+                self.assert_holds_four_songs(self.data, saved)
+
+    def test_a_song_that_begins_with_a_quote_survives_save(self):
+        for what, content, saved in QUOTE_FIRST:
+            with self.subTest(before_the_quote=what):
+                s = Session(args=["--drive", "C=.", "--sound", "off"], start=False)
+                self.addCleanup(s.close)
+                data = s.put_data_file(content)
+                s.start()
+                s.open_list()
+                # S, R and Accept: the list loaded again from what S wrote.
+                s.send("s")
+                s.send("r")
+                s.wait_for(lambda scr: not scr.contains("Return to the edit menu")
+                           and scr.contains("Edit Menu"), what="the edit menu")
+                s.send("a")
+                scr = s.wait_for_text("Return to the edit menu")
+                self.assertEqual([scr.cols(row, 20, 21) for row in range(5, 10)],
+                                 ["A ", '"B', "C ", "D ", "  "])
+                self.assert_holds_four_songs(data, saved)
+                s.close()
 
     def test_fix_writes_what_the_screen_saves(self):
         self.put(UNTIDY)
