@@ -138,7 +138,7 @@ static void Die(void) {
 /* The hold: waits for the test to release the call. The test bounds the
  * wait (it ends the program when it gives up). */
 static void WaitForRelease(void) {
-    const struct timespec pause = {0, 5 * 1000 * 1000};
+    const struct timespec pause = {0, 5000000L}; /* 5 ms */
     while (releasePath && access(releasePath, F_OK) != 0) nanosleep(&pause, 0);
 }
 

@@ -99,9 +99,13 @@ class FixRacesTest(unittest.TestCase):
                           stderr=subprocess.DEVNULL).returncode != 0:
             self.skipTest("no pid namespace can be made here (unshare -pf)")
         hold = Hold(self.dir, "fsync", "/.tunewright-")
-        # Its pid there is small and means nothing here.
+        # Its pid there is one that no process here is likely to have (the
+        # namespace's next pid is set near the top where it can be).
+        with open("/proc/sys/kernel/pid_max") as f:
+            far_pid = str(int(f.read()) - 100)
+        set_pid = 'echo "$0" > /proc/sys/kernel/ns_last_pid 2>/dev/null; "$@"; exit $?'
         far = command(self, self.dir, ["--fix", "songs.dat"], hold.faults,
-                      wrapper=["unshare", "-pf", "--mount-proc", "sh", "-c", '"$@"; exit $?', "sh"])
+                      wrapper=["unshare", "-pf", "--mount-proc", "sh", "-c", set_pid, far_pid])
         hold.wait_reached()
         [temp] = [n for n in os.listdir(self.dir) if n.startswith(".tunewright-")]
         with open(os.path.join(self.dir, "near.dat"), "wb") as f:
