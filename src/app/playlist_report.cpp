@@ -137,8 +137,15 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
                 return 1;
             }
             if (log.empty()) return 0;
-            if (const Result<void> saved = SaveHostFile(table, f.hostPath); !saved.Ok()) {
-                Tell(err, f.shown, ErrorMessage(saved.Error()));
+            // Nothing is replaced when the file is no longer what was read.
+            if (const Result<void, SaveError> saved =
+                    SaveHostFile(table, f.hostPath, &loaded.Value().onDisk);
+                !saved.Ok()) {
+                if (saved.Error().changedOnDisk) {
+                    Tell(err, f.shown, "changed while fixing, nothing written");
+                    return 1;
+                }
+                Tell(err, f.shown, SaveErrorMessage(saved.Error(), true));
                 return 2;
             }
             out << CheckReport(f.shown, log);

@@ -28,7 +28,8 @@ enum class PlaylistCommand { List, ListJson, Check, Fix };
 // edit menu's default data file through `drives`. Messages about the file
 // go to `err`. The exit status: 0 done (--check: nothing to report), 1 a
 // report that a save would change the file (--fix: a file it must leave as
-// it is), 2 a file that can't be read or written.
+// it is, or one another program changed while it was being fixed), 2 a file
+// that can't be read or written (also one a save holds locked past 2 s).
 int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const DriveMap& drives,
                        std::ostream& out, std::ostream& err);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "datafile/file_lock.h"
 #include "datafile/item_reader.h"
 #include "datafile/open_file.h"
 #include "datafile/safe_write.h"
@@ -14,6 +15,19 @@ namespace tw {
 namespace {
 
 constexpr const char* CarriageReturnLineFeed = "\r\n";
+// Tries at a file that saves keep replacing before a load gives up on it.
+constexpr int MaxLoadReopens = 20;
+
+// The error of a file that would not open for reading.
+ErrorNumber OpenFailure(const std::string& hostPath) {
+    if (errno != ENOENT) return ErrorFromErrno(errno, ErrorNumber::FileNotFound);
+    // Only the file is missing, or already a directory on the way to it.
+    const size_t slash = hostPath.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+    struct stat st {};
+    const bool dirFound = stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return dirFound ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
+}
 
 }  // namespace
 
@@ -70,61 +84,66 @@ LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::st
 
 LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* log,
                         const ReadCheck& check) {
-    // Not blocking on a pipe: anything but a plain file is refused below.
-    const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    const int fd = file.fd;
-    if (fd < 0) {
-        if (errno != ENOENT) return ErrorFromErrno(errno, ErrorNumber::FileNotFound);
-        // Only the file is missing, or already a directory on the way to it.
-        const size_t slash = hostPath.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+    // A save may rename a new file over the one opened while its lock is
+    // waited for: then the new one is read.
+    for (int attempt = 0; attempt < MaxLoadReopens; ++attempt) {
+        // Not blocking on a pipe: anything but a plain file is refused below.
+        const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+        const int fd = file.fd;
+        if (fd < 0) return OpenFailure(hostPath);
         struct stat st {};
-        const bool dirFound = stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        return dirFound ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorNumber::PathFileAccessError;
+        if (!LockWholeFile(fd, LockKind::Shared, check)) return ErrorNumber::PermissionDenied;
+        if (!StillNamedBy(fd, hostPath) || fstat(fd, &st) != 0) continue;
+        // Read into a table of its own, so that a failure leaves the one shown.
+        SongTable loaded;
+        ByteHash hash;
+        ByteSource in(
+            fd, [&](std::string_view chunk) { hash.Add(chunk); }, check);
+        LoadResult result = ReadSongTable(in, loaded, log);
+        if (!result.Ok()) return result;
+        table = std::move(loaded);
+        result.Value().hostPath = hostPath;
+        result.Value().onDisk = {hash.Value(), hash.Length(),
+                                 static_cast<std::uint64_t>(st.st_size)};
+        return result;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorNumber::PathFileAccessError;
-    // Read into a table of its own, so that a failure leaves the one shown.
-    SongTable loaded;
-    ByteHash hash;
-    ByteSource in(
-        fd, [&](std::string_view chunk) { hash.Add(chunk); }, check);
-    LoadResult result = ReadSongTable(in, loaded, log);
-    if (!result.Ok()) return result;
-    table = std::move(loaded);
-    result.Value().hostPath = hostPath;
-    result.Value().onDisk = {hash.Value(), hash.Length(), static_cast<std::uint64_t>(st.st_size)};
-    return result;
+    return ErrorNumber::PermissionDenied;
 }
 
 namespace {
 
-Result<void> ReplaceDataFile(const DriveMap& drives, const std::string& directory,
-                             const std::string& fileName, std::string_view bytes) {
+Result<void, SaveError> ReplaceDataFile(const DriveMap& drives, const std::string& directory,
+                                        const std::string& fileName, std::string_view bytes,
+                                        const DiskFingerprint* expected, const ReadCheck& check) {
     const Result<ResolvedPath> file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
-    if (!file.Ok()) return file.Error();
-    return ReplaceFileContent(file.Value().hostPath, bytes);
+    if (!file.Ok()) return SaveError{file.Error()};
+    return ReplaceFileContent(file.Value().hostPath, bytes, expected, check);
 }
 
 }  // namespace
 
-Result<DiskFingerprint> SaveSongTable(const SongTable& table, const DriveMap& drives,
-                                      const std::string& DataPath,
-                                      const std::string& DataFileName) {
+Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const DriveMap& drives,
+                                                 const std::string& DataPath,
+                                                 const std::string& DataFileName,
+                                                 const DiskFingerprint* expected,
+                                                 const ReadCheck& check) {
     const std::string bytes = FormatDataFile(table);
-    const Result<void> saved = ReplaceDataFile(drives, DataPath, DataFileName, bytes);
+    Result<void, SaveError> saved =
+        ReplaceDataFile(drives, DataPath, DataFileName, bytes, expected, check);
     if (!saved.Ok()) return saved.Error();
     return FingerprintOf(bytes);
 }
 
-Result<void> SaveHostFile(const SongTable& table, const std::string& hostPath) {
-    return ReplaceFileContent(hostPath, FormatDataFile(table));
+Result<void, SaveError> SaveHostFile(const SongTable& table, const std::string& hostPath,
+                                     const DiskFingerprint* expected) {
+    return ReplaceFileContent(hostPath, FormatDataFile(table), expected, {});
 }
 
-Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
-                              const std::string& fileName) {
+Result<void, SaveError> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
+                                         const std::string& fileName) {
     return ReplaceDataFile(drives, directory, fileName,
-                           std::string(NewFileLine) + CarriageReturnLineFeed);
+                           std::string(NewFileLine) + CarriageReturnLineFeed, nullptr, {});
 }
 
 bool DataFileExists(const DriveMap& drives, const std::string& directory,
@@ -144,6 +163,16 @@ DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
     if (!file.Ok()) return DiskState::AsLastSeen;
     if (!file.Value().exists) return DiskState::Gone;
     return CompareWithDisk(file.Value().hostPath, fingerprint, check);
+}
+
+std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
+                                                   const std::string& DataPath,
+                                                   const std::string& DataFileName,
+                                                   const ReadCheck& check) {
+    const Result<ResolvedPath> file =
+        ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
+    if (!file.Ok() || !file.Value().exists) return std::nullopt;
+    return FingerprintOfFile(file.Value().hostPath, check);
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // with a Result carrying the error number of the failure.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "datafile/drives.h"
 #include "datafile/read_log.h"
 #include "datafile/result.h"
+#include "datafile/safe_write.h"
 #include "datafile/song_table.h"
 
 namespace tw {
@@ -45,22 +47,29 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log 
 [[nodiscard]] std::string WrittenSong(std::string_view song);
 
 // Reads the named file into `table`; on failure the table is left as it was.
-// The file is read a chunk at a time and no further than the 89th item;
-// `check` runs after each chunk.
+// The file is read a chunk at a time and no further than the 89th item,
+// under a shared lock (file_lock.h: "Permission denied" when a save holds
+// it past 2 s); `check` runs after each chunk and while the lock is waited
+// for.
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
                          const std::string& DataFileName, const ReadCheck& check = {});
 // The same load on a file named by its host path (as a shell gives it).
 LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* log = nullptr,
                         const ReadCheck& check = {});
 // Save and create replace the file's content so that a failure leaves the
-// old file exactly as it was (see safe_write.h). A save gives the
-// fingerprint of what the file now holds.
-Result<DiskFingerprint> SaveSongTable(const SongTable& table, const DriveMap& drives,
-                                      const std::string& DataPath, const std::string& DataFileName);
+// old file, the new one, or the old bytes in a backup that the error names
+// (see ReplaceFileContent in safe_write.h for the lock and `expected`). A
+// save gives the fingerprint of what the file now holds.
+Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const DriveMap& drives,
+                                                 const std::string& DataPath,
+                                                 const std::string& DataFileName,
+                                                 const DiskFingerprint* expected = nullptr,
+                                                 const ReadCheck& check = {});
 // The same save to a file named by its host path.
-Result<void> SaveHostFile(const SongTable& table, const std::string& hostPath);
-Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
-                              const std::string& fileName);
+Result<void, SaveError> SaveHostFile(const SongTable& table, const std::string& hostPath,
+                                     const DiskFingerprint* expected = nullptr);
+Result<void, SaveError> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
+                                         const std::string& fileName);
 // True when the name leads to a file whose content a write would replace
 // (create asks before that).
 [[nodiscard]] bool DataFileExists(const DriveMap& drives, const std::string& directory,
@@ -70,5 +79,11 @@ Result<void> WriteNewDataFile(const DriveMap& drives, const std::string& directo
 [[nodiscard]] DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
                                       const std::string& DataFileName,
                                       const DiskFingerprint& fingerprint, const ReadCheck& check);
+// The fingerprint of all that the named file holds now; nothing when there
+// is no file to read.
+[[nodiscard]] std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
+                                                                 const std::string& DataPath,
+                                                                 const std::string& DataFileName,
+                                                                 const ReadCheck& check);
 
 }  // namespace tw

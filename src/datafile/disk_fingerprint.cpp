@@ -44,38 +44,57 @@ DiskFingerprint FingerprintOf(std::string_view bytes) {
     return {hash.Value(), bytes.size(), bytes.size()};
 }
 
+namespace {
+
+// Hashes the first `limit` bytes of `fd` (fewer when it ends before); false
+// when a read fails.
+bool HashContent(int fd, std::uint64_t limit, ByteHash& hash, const ReadCheck& check) {
+    std::vector<char> chunk(BlockSize);
+    off_t at = 0;
+    while (hash.Length() < limit) {
+        if (check) check();
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), limit - hash.Length()));
+        const ssize_t n = pread(fd, chunk.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        hash.Add(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+        at += n;
+    }
+    return true;
+}
+
+}  // namespace
+
 DiskState CompareWithDisk(const std::string& hostPath, const DiskFingerprint& fingerprint,
                           const ReadCheck& check) {
     const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    const int fd = file.fd;
-    if (fd < 0) return errno == ENOENT ? DiskState::Gone : DiskState::AsLastSeen;
+    if (file.fd < 0) return errno == ENOENT ? DiskState::Gone : DiskState::AsLastSeen;
+    return CompareWithOpenFile(file.fd, fingerprint, check);
+}
+
+DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check) {
     struct stat st {};
-    DiskState state = DiskState::AsLastSeen;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        // Not a file to read: the save itself tells what is wrong with it.
-    } else if (static_cast<std::uint64_t>(st.st_size) != fingerprint.size) {
-        state = DiskState::Changed;
-    } else {
-        ByteHash hash;
-        std::vector<char> chunk(BlockSize);
-        bool readFailed = false;
-        while (hash.Length() < fingerprint.length) {
-            if (check) check();
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::uint64_t>(chunk.size(), fingerprint.length - hash.Length()));
-            const ssize_t n = read(fd, chunk.data(), want);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                readFailed = n < 0;
-                break;
-            }
-            hash.Add(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
-        }
-        if (!readFailed &&
-            (hash.Length() != fingerprint.length || hash.Value() != fingerprint.hash))
-            state = DiskState::Changed;
-    }
-    return state;
+    // Not a file to read: the save itself tells what is wrong with it.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DiskState::AsLastSeen;
+    if (static_cast<std::uint64_t>(st.st_size) != fingerprint.size) return DiskState::Changed;
+    ByteHash hash;
+    if (!HashContent(fd, fingerprint.length, hash, check)) return DiskState::AsLastSeen;
+    return hash.Length() == fingerprint.length && hash.Value() == fingerprint.hash
+               ? DiskState::AsLastSeen
+               : DiskState::Changed;
+}
+
+std::optional<DiskFingerprint> FingerprintOfFile(const std::string& hostPath,
+                                                 const ReadCheck& check) {
+    const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat st {};
+    if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    ByteHash hash;
+    if (!HashContent(file.fd, size, hash, check)) return std::nullopt;
+    return DiskFingerprint{hash.Value(), hash.Length(), size};
 }
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,12 @@ enum class DiskState {
 // than the fingerprint's length; `check` runs between the chunks read.
 [[nodiscard]] DiskState CompareWithDisk(const std::string& hostPath,
                                         const DiskFingerprint& fingerprint, const ReadCheck& check);
+// The same on a file already open as `fd`, read from its start.
+[[nodiscard]] DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint,
+                                            const ReadCheck& check);
+// The fingerprint of all that host file `hostPath` holds now; nothing when
+// it cannot be read.
+[[nodiscard]] std::optional<DiskFingerprint> FingerprintOfFile(const std::string& hostPath,
+                                                               const ReadCheck& check);
 
 }  // namespace tw

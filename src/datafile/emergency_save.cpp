@@ -1,11 +1,8 @@
 #include "datafile/emergency_save.h"
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,38 +17,22 @@
 namespace tw {
 namespace {
 
-// Enough numbered names for any number of ended runs; past them the
-// directory counts as one that cannot be written.
-constexpr int MaxSaveNumber = 999;
-
-std::string HomeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* user = getpwuid(geteuid());
-    return user && user->pw_dir ? user->pw_dir : "";
-}
-
 // Writes `bytes` to the first free name of `base` + ".save", ".save.1", ...
 // Never opens an existing file. Gives the name, or the host's error.
 Result<std::string, std::errc> WriteNewSaveFile(const std::string& base, std::string_view bytes) {
-    for (int number = 0; number <= MaxSaveNumber; ++number) {
-        std::string name = base + ".save";
-        if (number > 0) name += "." + std::to_string(number);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return std::errc{errno};
-        // On the disk before the program ends: the machine may be going down.
-        bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-        int error = errno;
-        if (close(fd) != 0 && written) {
-            written = false;
-            error = errno;
-        }
-        if (written) return name;
-        unlink(name.c_str());  // a part of the table is worth nothing
-        return std::errc{error};
+    std::string name;
+    const int fd = CreateNumberedFile(base + ".save", name);
+    if (fd < 0) return std::errc{errno};
+    // On the disk before the program ends: the machine may be going down.
+    bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
     }
-    return std::errc::file_exists;
+    if (written) return name;
+    unlink(name.c_str());  // a part of the table is worth nothing
+    return std::errc{error};
 }
 
 }  // namespace

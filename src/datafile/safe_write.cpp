@@ -2,16 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <optional>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "datafile/drives.h"
+#include "datafile/file_lock.h"
 #include "datafile/open_file.h"
 
 namespace tw {
@@ -22,6 +25,8 @@ std::string DirectoryOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+std::string BaseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Follows symbolic links from `path` to the file they lead to, which need not
 // exist yet (a dangling link names the file to create).
@@ -44,16 +49,39 @@ Result<std::string> FollowLinks(std::string path) {
     return ErrorNumber::PathNotFound;  // a loop of links
 }
 
+SaveError Failure(int e, ErrorNumber fallback = ErrorNumber::DeviceIOError) {
+    return {ErrorFromErrno(e, fallback)};
+}
+
+SaveError ChangedOnDisk() {
+    SaveError changed;
+    changed.changedOnDisk = true;
+    return changed;
+}
+
+// Enough numbered names for any number of backups or ended runs; past them
+// the directory counts as one that takes no new file.
+constexpr int MaxFileNumber = 999;
+// Tries at the lock or the file's name before a save gives up on them.
+constexpr int MaxReopens = 20;
+
 constexpr std::string_view TemporaryPrefix = ".tunewright-", TemporarySuffix = ".tmp";
 
-// Creates a new, empty temporary file in `dir`; returns its descriptor.
+// Creates a new, empty temporary file in `dir`, locked (LockKind::Exclusive)
+// for as long as it is open, so that no cleanup takes it for a leftover;
+// returns its descriptor.
 int CreateTemporary(const std::string& dir, std::string& tempPath) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = dir + "/" + std::string(TemporaryPrefix) + std::to_string(getpid()) + "-" +
                    std::to_string(++counter) + std::string(TemporarySuffix);
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return fd;
+        // A cleanup that opened the new file before the lock was taken may
+        // have removed it: then another name is taken.
+        if (LockWholeFile(fd, LockKind::Exclusive, {}) && StillNamedBy(fd, tempPath)) return fd;
+        close(fd);
     }
     errno = EEXIST;
     return -1;
@@ -63,36 +91,34 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The process of a temporary file's name (.tunewright-<pid>-<n>.tmp), or
-// nothing for any other name.
-std::optional<pid_t> TemporaryFileProcess(std::string_view name) {
+// True for a temporary file's name, .tunewright-<pid>-<n>.tmp.
+bool IsTemporaryFileName(std::string_view name) {
     if (name.size() <= TemporaryPrefix.size() + TemporarySuffix.size() ||
         name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix ||
         name.substr(name.size() - TemporarySuffix.size()) != TemporarySuffix)
-        return std::nullopt;
+        return false;
     name.remove_prefix(TemporaryPrefix.size());
     name.remove_suffix(TemporarySuffix.size());
     const size_t dash = name.find('-');
-    if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) ||
-        !AllDigits(name.substr(dash + 1)) || dash > 9)
-        return std::nullopt;
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
-    if (pid <= 0) return std::nullopt;
-    return pid;
+    return dash != std::string_view::npos && AllDigits(name.substr(0, dash)) &&
+           AllDigits(name.substr(dash + 1));
 }
 
-// A save that was killed leaves its temporary file behind. Those of
-// processes that no longer exist are removed; nothing else ever is.
+// A save that was killed leaves its temporary file behind. A running save
+// holds the lock on its own (whatever process, container or machine it runs
+// in), so a temporary file whose lock can be taken at once belongs to none
+// and is removed, while the lock is held. Nothing else ever is.
 void RemoveLeftoverTemporaries(const std::string& dir) {
     DIR* d = opendir(dir.c_str());
     if (!d) return;
     while (const dirent* e = readdir(d)) {
-        const std::optional<pid_t> pid = TemporaryFileProcess(e->d_name);
-        if (!pid || *pid == getpid()) continue;
-        if (getpgid(*pid) >= 0 || errno != ESRCH) continue;  // its process lives
+        if (!IsTemporaryFileName(e->d_name)) continue;
         const std::string path = dir + "/" + e->d_name;
+        const OpenFile file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
         struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+        if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (TryLockWholeFile(file.fd, LockKind::Shared) && StillNamedBy(file.fd, path))
+            unlink(path.c_str());
     }
     closedir(d);
 }
@@ -109,22 +135,30 @@ Result<void> SyncDirectory(const std::string& dir) {
     return {};
 }
 
-// The most of an old file that an in-place save holds in memory.
-constexpr off_t MaxHeldBytes = off_t{64} << 20;
+// Whether the open file holds neither the bytes `expected` recorded nor
+// `bytes` (a save that was made and then failed at its last step put those
+// there): then another program wrote it.
+bool ChangedSince(int fd, const DiskFingerprint* expected, std::string_view bytes) {
+    return expected && CompareWithOpenFile(fd, *expected, {}) == DiskState::Changed &&
+           CompareWithOpenFile(fd, FingerprintOf(bytes), {}) == DiskState::Changed;
+}
 
-bool ReadWhole(int fd, off_t size, std::string& bytes) {
-    bytes.resize(static_cast<size_t>(size));
-    size_t got = 0;
+// Copies the whole content of `from` over the start of `to` a chunk at a
+// time, cuts `to` after it and flushes it to the disk.
+bool CopyContent(int from, int to) {
+    std::vector<char> chunk(std::size_t{1} << 20);
+    off_t at = 0;
     for (;;) {
-        if (got == bytes.size()) bytes.resize(got + 4096);  // it grew since fstat
-        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = pread(from, chunk.data(), chunk.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
-        got += static_cast<size_t>(n);
+        if (lseek(to, at, SEEK_SET) != at ||
+            !WriteAll(to, std::string_view(chunk.data(), static_cast<size_t>(n))))
+            return false;
+        at += n;
     }
-    bytes.resize(got);
-    return true;
+    return ftruncate(to, at) == 0 && fsync(to) == 0;
 }
 
 // Makes `bytes` the content of the open file, from its start, on the disk.
@@ -133,29 +167,118 @@ bool WriteFromStart(int fd, std::string_view bytes) {
            ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
 }
 
+// The backup of a file written in place: its name with the extension
+// replaced by BAK (JUKEBOX.DAT gives JUKEBOX.BAK), numbered when that
+// exists, beside it or, when its directory takes no new file, in the home
+// directory. Gives the descriptor and sets `created`.
+int CreateBackupFile(const std::string& target, std::string& created, bool& inHome) {
+    std::string name = BaseNameOf(target);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    name += ".BAK";
+    inHome = false;
+    const int fd = CreateNumberedFile(target.substr(0, target.rfind('/') + 1) + name, created);
+    const std::string home = HomeDirectory();
+    if (fd >= 0 || home.empty()) return fd;
+    inHome = true;
+    return CreateNumberedFile(home + "/" + name, created);
+}
+
 // Writes the file where it stands, for a file that a rename would not keep:
 // one with other names, one whose owner this user cannot give a new file,
-// one in a directory that takes no new file. This is not atomic, so the
-// old bytes are held and written back when any step fails.
-Result<void> WriteInPlace(const std::string& target, std::string_view bytes) {
-    const OpenFile file{open(target.c_str(), O_RDWR | O_CLOEXEC)};
-    const int fd = file.fd;
-    if (fd < 0) return ErrorFromErrno(errno, ErrorNumber::PathFileAccessError);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return ErrorFromErrno(errno, ErrorNumber::DeviceIOError);
-    if (!S_ISREG(st.st_mode)) return ErrorNumber::PathFileAccessError;
-    if (st.st_size > MaxHeldBytes) return ErrorNumber::OutOfMemory;
-    std::string old;
-    if (!ReadWhole(fd, st.st_size, old)) return ErrorFromErrno(errno, ErrorNumber::DeviceIOError);
-    if (!WriteFromStart(fd, bytes)) {
+// one in a directory that takes no new file. This is not atomic, so its
+// old bytes go to a backup first, which the file is put back from when any
+// later step fails.
+Result<void, SaveError> WriteInPlace(const std::string& target, int fd, std::string_view bytes,
+                                     const DiskFingerprint* expected) {
+    std::string backupPath;
+    bool inHome = false;
+    const OpenFile backup{CreateBackupFile(target, backupPath, inHome)};
+    if (backup.fd < 0) return Failure(errno, ErrorNumber::PathFileAccessError);
+    if (!CopyContent(fd, backup.fd) || !SyncDirectory(DirectoryOf(backupPath)).Ok()) {
         const int e = errno;
-        (void)WriteFromStart(fd, old);  // the best that can be done
-        return ErrorFromErrno(e, ErrorNumber::DeviceIOError);
+        unlink(backupPath.c_str());
+        return Failure(e);
     }
-    return {};  // the bytes are on the disk: fsync said so
+    if (ChangedSince(fd, expected, bytes)) {
+        unlink(backupPath.c_str());
+        return ChangedOnDisk();
+    }
+    if (!WriteFromStart(fd, bytes)) {
+        SaveError error = Failure(errno);
+        if (CopyContent(backup.fd, fd)) {
+            unlink(backupPath.c_str());
+        } else {
+            error.backupPath = backupPath;
+            error.backupInHome = inHome;
+        }
+        return error;
+    }
+    unlink(backupPath.c_str());  // the new bytes are on the disk: fsync said so
+    return {};
+}
+
+// The save of an existing file, open as `fd` and locked: by a rename where
+// that keeps the file what it is, else in place.
+Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const struct stat& old,
+                                        std::string_view bytes, const DiskFingerprint* expected) {
+    // A rename would leave the file's other names with the old bytes.
+    if (old.st_nlink > 1) return WriteInPlace(target, fd, bytes, expected);
+    const std::string dir = DirectoryOf(target);
+    std::string temp;
+    const OpenFile tempFile{CreateTemporary(dir, temp)};
+    // The file itself may be written where no temporary file can be made.
+    if (tempFile.fd < 0) return WriteInPlace(target, fd, bytes, expected);
+    auto fail = [&](int e) {
+        unlink(temp.c_str());
+        return Failure(e);
+    };
+    // Only root can give a file away: anyone else keeps the owner by
+    // writing the file itself.
+    if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
+        fchown(tempFile.fd, old.st_uid, old.st_gid) != 0) {
+        unlink(temp.c_str());
+        return WriteInPlace(target, fd, bytes, expected);
+    }
+    if (fchmod(tempFile.fd, old.st_mode & 07777) != 0) return fail(errno);
+    if (!WriteAll(tempFile.fd, bytes) || fsync(tempFile.fd) != 0) return fail(errno);
+    if (ChangedSince(fd, expected, bytes)) {
+        unlink(temp.c_str());
+        return ChangedOnDisk();
+    }
+    // The temporary file stays open, and so locked, up to its rename; its
+    // bytes are on the disk, so its close has nothing left to fail on.
+    if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    if (const Result<void> synced = SyncDirectory(dir); !synced.Ok()) return {{synced.Error()}};
+    return {};
+}
+
+// The save of a file that does not exist yet.
+Result<void, SaveError> CreateByRename(const std::string& target, std::string_view bytes) {
+    const std::string dir = DirectoryOf(target);
+    std::string temp;
+    const OpenFile tempFile{CreateTemporary(dir, temp)};
+    if (tempFile.fd < 0) return Failure(errno, ErrorNumber::PathFileAccessError);
+    if (!WriteAll(tempFile.fd, bytes) || fsync(tempFile.fd) != 0 ||
+        rename(temp.c_str(), target.c_str()) != 0) {
+        const int e = errno;
+        unlink(temp.c_str());
+        return Failure(e);
+    }
+    if (const Result<void> synced = SyncDirectory(dir); !synced.Ok()) return {{synced.Error()}};
+    return {};
 }
 
 }  // namespace
+
+std::string SaveErrorMessage(const SaveError& error, bool fullPath) {
+    std::string message = ErrorMessage(error.number);
+    if (error.backupPath.empty()) return message;
+    const std::string shown = fullPath             ? error.backupPath
+                              : error.backupInHome ? "~/" + BaseNameOf(error.backupPath)
+                                                   : BaseNameOf(error.backupPath);
+    return message + ", old file kept in " + shown;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -167,57 +290,58 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-Result<void> ReplaceFileContent(const std::string& hostPath, std::string_view bytes) {
-    const Result<std::string> followed = FollowLinks(hostPath);
-    if (!followed.Ok()) return followed.Error();
-    const std::string& target = followed.Value();
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    const passwd* user = getpwuid(geteuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+}
 
-    struct stat old {};
-    bool exists = stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
-    if (exists) {
-        if (!S_ISREG(old.st_mode)) return ErrorNumber::PathFileAccessError;
+int CreateNumberedFile(const std::string& name, std::string& created) {
+    for (int number = 0; number <= MaxFileNumber; ++number) {
+        created = number == 0 ? name : name + "." + std::to_string(number);
+        const int fd = open(created.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
+                                           const DiskFingerprint* expected,
+                                           const ReadCheck& check) {
+    const Result<std::string> followed = FollowLinks(hostPath);
+    if (!followed.Ok()) return {{followed.Error()}};
+    const std::string& target = followed.Value();
+    RemoveLeftoverTemporaries(DirectoryOf(target));
+
+    for (int attempt = 0; attempt < MaxReopens; ++attempt) {
+        struct stat old {};
+        if (stat(target.c_str(), &old) != 0) {
+            if (errno != ENOENT) return Failure(errno, ErrorNumber::PathNotFound);
+            if (expected) return ChangedOnDisk();  // removed since
+            return CreateByRename(target, bytes);
+        }
+        if (!S_ISREG(old.st_mode)) return {{ErrorNumber::PathFileAccessError}};
         // The rename needs only the directory's permission, so the file's own
         // is checked here; root passes access(), so its bits decide for it.
         if (access(target.c_str(), W_OK) != 0)
-            return ErrorFromErrno(errno, ErrorNumber::PathFileAccessError);
+            return Failure(errno, ErrorNumber::PathFileAccessError);
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return ErrorNumber::PathFileAccessError;
-    }
+            return {{ErrorNumber::PathFileAccessError}};
 
-    const std::string dir = DirectoryOf(target);
-    RemoveLeftoverTemporaries(dir);
-    // A rename would leave the file's other names with the old bytes.
-    if (exists && old.st_nlink > 1) return WriteInPlace(target, bytes);
-    std::string temp;
-    int fd = CreateTemporary(dir, temp);
-    if (fd < 0) {
-        if (exists) return WriteInPlace(target, bytes);  // the file itself may be written
-        return ErrorFromErrno(errno, ErrorNumber::PathFileAccessError);
-    }
-
-    auto fail = [&](int e) {
-        const ErrorNumber number = ErrorFromErrno(e, ErrorNumber::DeviceIOError);
-        if (fd >= 0) close(fd);
-        unlink(temp.c_str());
-        return number;
-    };
-    if (exists) {
-        // Only root can give a file away: anyone else keeps the owner by
-        // writing the file itself.
-        if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-            fchown(fd, old.st_uid, old.st_gid) != 0) {
-            fail(errno);
-            return WriteInPlace(target, bytes);
+        const OpenFile file{open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)};
+        if (file.fd < 0) {
+            if (errno == ENOENT) continue;  // replaced or removed since the stat
+            return Failure(errno, ErrorNumber::PathFileAccessError);
         }
-        if (fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+        if (!LockWholeFile(file.fd, LockKind::Exclusive, check))
+            return {{ErrorNumber::PermissionDenied}};
+        // Another save renamed a new file over this one while it was waited for.
+        if (!StillNamedBy(file.fd, target) || fstat(file.fd, &old) != 0) continue;
+        return ReplaceExisting(target, file.fd, old, bytes, expected);
     }
-    if (!WriteAll(fd, bytes) || fsync(fd) != 0) return fail(errno);
-    int closed = close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
-    if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
-    return SyncDirectory(dir);
+    return {{ErrorNumber::PermissionDenied}};
 }
 
 }  // namespace tw

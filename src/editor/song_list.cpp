@@ -103,37 +103,54 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
     return repaint.level;
 }
 
-// Whether the data file holds other bytes than it did when it was last
-// loaded or saved, other than the ones this save would write (a save whose
-// rename was made but then failed put them there).
-bool ChangedOnDisk(Console& con, const EditingRun& run) {
-    const ReadCheck check = [&con] { CheckForStop(con); };
+// Whether the data file holds other bytes than `expected` (what it held when
+// it was last loaded or saved, or when the user agreed to replace it),
+// other than the ones this save would write (a save whose rename was made
+// but then failed put them there).
+bool ChangedOnDisk(const EditingRun& run, const DiskFingerprint& expected, const ReadCheck& check) {
     auto holds = [&](const DiskFingerprint& bytes) {
         return DataFileState(*run.drives, run.DataPath, run.DataFileName, bytes, check) ==
                DiskState::AsLastSeen;
     };
-    return !holds(run.onDisk) && !holds(FingerprintOf(FormatDataFile(run.table)));
+    return !holds(expected) && !holds(FingerprintOf(FormatDataFile(run.table)));
 }
 
 // S: writes the table; a failure is shown, and the list stays as it was.
 // Before it, the user is asked when the file on disk is no longer what was
 // loaded or last saved (another program wrote it), and when songs past the
-// 88th of the loaded file would go; N keeps the list as it is.
+// 88th of the loaded file would go; N keeps the list as it is. A file that
+// another program writes while the save runs replaces nothing, and the
+// question comes again.
 ListRedraw Save(Console& con, EditingRun& run) {
-    if (ChangedOnDisk(con, run) && !AskYesNo(con, "File changed on disk. Replace it (Y/N)?"))
-        return ListRedraw::Legend;
-    if (run.dropsSongs && !AskYesNo(con, "Only 88 songs will be saved. Save (Y/N)?"))
-        return ListRedraw::Legend;
-    const Result<DiskFingerprint> saved =
-        SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName);
-    if (saved.Ok()) {
-        run.savedHash = ContentHash(run.table);
-        run.onDisk = saved.Value();
-        run.dropsSongs = false;
-        return ListRedraw::Legend;
+    const ReadCheck check = [&con] { CheckForStop(con); };
+    // What the save may replace: nothing else than this (no check when the
+    // user agreed to write a file that is gone).
+    std::optional<DiskFingerprint> expected = run.onDisk;
+    bool droppingAgreed = false;
+    for (;;) {
+        if (expected && ChangedOnDisk(run, *expected, check)) {
+            if (!AskYesNo(con, "File changed on disk. Replace it (Y/N)?"))
+                return ListRedraw::Legend;
+            expected = DataFileFingerprint(*run.drives, run.DataPath, run.DataFileName, check);
+        }
+        if (run.dropsSongs && !droppingAgreed) {
+            if (!AskYesNo(con, "Only 88 songs will be saved. Save (Y/N)?"))
+                return ListRedraw::Legend;
+            droppingAgreed = true;
+        }
+        const Result<DiskFingerprint, SaveError> saved =
+            SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName,
+                          expected ? &*expected : nullptr, check);
+        if (saved.Ok()) {
+            run.savedHash = ContentHash(run.table);
+            run.onDisk = saved.Value();
+            run.dropsSongs = false;
+            return ListRedraw::Legend;
+        }
+        if (saved.Error().changedOnDisk) continue;
+        ShowFileMessage(con, SaveErrorMessage(saved.Error(), false));
+        return ListRedraw::Frame;
     }
-    ShowFileMessage(con, ErrorMessage(saved.Error()));
-    return ListRedraw::Frame;
 }
 
 }  // namespace

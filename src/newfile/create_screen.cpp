@@ -43,9 +43,9 @@ void DrawCreateScreen(Console& con, const std::string& NewFilePath,
 bool WriteChosenFile(Console& con, const DriveMap& drives, const std::string& NewFilePath,
                      const std::string& NewFileName) {
     if (DataFileExists(drives, NewFilePath, NewFileName) && !AskReplaceFile(con)) return false;
-    const Result<void> written = WriteNewDataFile(drives, NewFilePath, NewFileName);
+    const Result<void, SaveError> written = WriteNewDataFile(drives, NewFilePath, NewFileName);
     if (!written.Ok()) {
-        ShowFileMessage(con, ErrorMessage(written.Error()));
+        ShowFileMessage(con, SaveErrorMessage(written.Error(), false));
         return false;
     }
     return true;

@@ -4,9 +4,9 @@
  * the files. Only regular files are touched; the terminal's writes pass.
  *
  * Chosen through the environment:
- *   TW_FAULT_CALL    write | fsync | rename | dirsync (fsync takes in
- *                    fdatasync, rename takes in renameat and renameat2;
- *                    dirsync is an fsync of a directory)
+ *   TW_FAULT_CALL    write | ftruncate | fsync | rename | dirsync (fsync
+ *                    takes in fdatasync, rename takes in renameat and
+ *                    renameat2; dirsync is an fsync of a directory)
  *   TW_FAULT_PATH    only files whose path holds this text (for a rename,
  *                    either name); any regular file when unset
  *   TW_FAULT_SKIP    matching calls that go through before the first fault
@@ -14,8 +14,11 @@
  *   TW_FAULT_ACTION  an errno name (ENOSPC, EIO, EDQUOT, EROFS, EACCES) the
  *                    call fails with; "kill": the process dies by SIGKILL in
  *                    the call, a write having written the first half of its
- *                    bytes; "kill-after": the call is made, then SIGKILL
- *   TW_FAULT_LOG     a file that gets one line for each fault
+ *                    bytes; "kill-after": the call is made, then SIGKILL;
+ *                    "hold": the call waits until the file TW_FAULT_RELEASE
+ *                    exists, then is made
+ *   TW_FAULT_LOG     a file that gets one line for each fault (before a
+ *                    hold, so a test can tell that the program is held)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -26,19 +29,22 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-enum Call { NoCall, Write, Fsync, Rename, DirSync };
-enum { Kill = -1, KillAfter = -2 };
+enum Call { NoCall, Write, Ftruncate, Fsync, Rename, DirSync };
+enum { Kill = -1, KillAfter = -2, Hold = -3 };
 
 static enum Call chosenCall = NoCall;
 static const char* chosenPath;
 static long skip, count = -1;
 static int action = EIO;
 static const char* logPath;
+static const char* releasePath;
 static long matched;
 
 static ssize_t (*realWrite)(int, const void*, size_t);
+static int (*realFtruncate)(int, off_t);
 static int (*realFsync)(int);
 static int (*realFdatasync)(int);
 static int (*realRename)(const char*, const char*);
@@ -58,6 +64,7 @@ static int ErrnoNamed(const char* name) {
 
 __attribute__((constructor)) static void ReadChoice(void) {
     realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    realFtruncate = (int (*)(int, off_t))dlsym(RTLD_NEXT, "ftruncate");
     realFsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
     realFdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
     realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
@@ -68,6 +75,7 @@ __attribute__((constructor)) static void ReadChoice(void) {
     const char* call = getenv("TW_FAULT_CALL");
     if (!call) return;
     if (strcmp(call, "write") == 0) chosenCall = Write;
+    if (strcmp(call, "ftruncate") == 0) chosenCall = Ftruncate;
     if (strcmp(call, "fsync") == 0) chosenCall = Fsync;
     if (strcmp(call, "rename") == 0) chosenCall = Rename;
     if (strcmp(call, "dirsync") == 0) chosenCall = DirSync;
@@ -79,9 +87,12 @@ __attribute__((constructor)) static void ReadChoice(void) {
         action = Kill;
     else if (what && strcmp(what, "kill-after") == 0)
         action = KillAfter;
+    else if (what && strcmp(what, "hold") == 0)
+        action = Hold;
     else if (what)
         action = ErrnoNamed(what);
     logPath = getenv("TW_FAULT_LOG");
+    releasePath = getenv("TW_FAULT_RELEASE");
 }
 
 static void Log(const char* call, const char* path) {
@@ -124,11 +135,22 @@ static void Die(void) {
     _exit(137); /* not reached */
 }
 
+/* The hold: waits for the test to release the call. The test bounds the
+ * wait (it ends the program when it gives up). */
+static void WaitForRelease(void) {
+    const struct timespec pause = {0, 5000000L}; /* 5 ms */
+    while (releasePath && access(releasePath, F_OK) != 0) nanosleep(&pause, 0);
+}
+
 ssize_t write(int fd, const void* bytes, size_t size) {
     char path[4096];
     if (chosenCall != Write || !Chosen(Write, RegularFilePath(fd, path, sizeof path), 0))
         return realWrite(fd, bytes, size);
     Log("write", path);
+    if (action == Hold) {
+        WaitForRelease();
+        return realWrite(fd, bytes, size);
+    }
     if (action == Kill) {
         realWrite(fd, bytes, size / 2);
         Die();
@@ -136,6 +158,22 @@ ssize_t write(int fd, const void* bytes, size_t size) {
     if (action == KillAfter) {
         realWrite(fd, bytes, size);
         Die();
+    }
+    errno = action;
+    return -1;
+}
+
+int ftruncate(int fd, off_t length) {
+    char path[4096];
+    if (chosenCall != Ftruncate || !Chosen(Ftruncate, RegularFilePath(fd, path, sizeof path), 0))
+        return realFtruncate(fd, length);
+    Log("ftruncate", path);
+    if (action == Hold) WaitForRelease();
+    if (action == Kill) Die();
+    if (action == Hold || action == KillAfter) {
+        int result = realFtruncate(fd, length);
+        if (action == KillAfter) Die();
+        return result;
     }
     errno = action;
     return -1;
@@ -149,6 +187,10 @@ static int SyncFault(int fd, int (*real)(int)) {
                                 : 0;
     if (!chosen) return real(fd);
     Log(chosenCall == Fsync ? "fsync" : "dirsync", path);
+    if (action == Hold) {
+        WaitForRelease();
+        return real(fd);
+    }
     if (action == Kill) Die();
     if (action == KillAfter) {
         real(fd);
@@ -166,6 +208,10 @@ static int RenameFault(const char* from, const char* to, int* killAfter) {
     *killAfter = 0;
     if (chosenCall != Rename || !Chosen(Rename, from, to)) return 0;
     Log("rename", to);
+    if (action == Hold) {
+        WaitForRelease();
+        return 0;
+    }
     if (action == Kill) Die();
     if (action == KillAfter) {
         *killAfter = 1;

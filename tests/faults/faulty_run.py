@@ -5,11 +5,14 @@ kernel has to refuse, as the unprivileged user nobody.
 Run a test file as: python3 tests/faults/test_x.py /path/to/tunewright /path/to/libtw_faults.so
 """
 
+import fcntl
 import os
 import pwd
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
@@ -140,6 +143,74 @@ class Run:
         """Entries of the directory besides the data file (a temporary file left
         behind would show here)."""
         return sorted(set(os.listdir(directory or self.ondix)) - {os.path.basename(self.data)})
+
+
+def scratch(test):
+    """A directory of the test's own, removed once everything it started ended."""
+    directory = tempfile.mkdtemp(prefix="tw-faults-")
+    test.addCleanup(shutil.rmtree, directory, True)
+    return directory
+
+
+def poll(condition, what, timeout=10.0):
+    """Waits, bounded, for `condition()` to hold."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.005)
+
+
+class Hold:
+    """The injector's hold on one call: `faults` make the program wait in it,
+    reached() tells that it does, release() lets it go on."""
+
+    def __init__(self, directory, call, path):
+        self.log = os.path.join(directory, f"held-{call}.log")
+        self.release_file = os.path.join(directory, f"release-{call}")
+        self.faults = {"CALL": call, "ACTION": "hold", "PATH": path, "COUNT": 1,
+                       "LOG": self.log, "RELEASE": self.release_file}
+
+    def wait_reached(self):
+        poll(lambda: os.path.exists(self.log), f"the program held in its {self.faults['CALL']}")
+
+    def release(self):
+        open(self.release_file, "w").close()
+
+
+def command(test, directory, args, faults=None, wrapper=()):
+    """The program run as a command in `directory` (with a home of its own
+    there), its output piped; ended at the test's end if it still runs."""
+    home = os.path.join(directory, "home")
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, HOME=home)
+    if faults:
+        env["LD_PRELOAD"] = FAULTS
+        env.update({f"TW_FAULT_{k}": str(v) for k, v in faults.items()})
+    p = subprocess.Popen([*wrapper, harness.BINARY, *args], cwd=directory, env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def end():
+        if p.poll() is None:
+            p.kill()
+        p.communicate()
+    test.addCleanup(end)
+    return p
+
+
+def finish(p, timeout=10.0):
+    """(status, standard output, standard error) of a command once it ended."""
+    out, err = p.communicate(timeout=timeout)
+    return p.returncode, out.decode(), err.decode()
+
+
+def hold_lock(test, path, exclusive):
+    """Locks the file as another program could (a POSIX record lock), until
+    the returned file is closed."""
+    f = open(path, "r+b" if exclusive else "rb")
+    test.addCleanup(f.close)
+    fcntl.lockf(f, fcntl.LOCK_EX if exclusive else fcntl.LOCK_SH)
+    return f
 
 
 def message(scr):

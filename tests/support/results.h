@@ -18,7 +18,10 @@ namespace test {
 template <class R>
 std::optional<ErrorNumber> ErrorOf(const R& result) {
     if (result.Ok()) return std::nullopt;
-    return result.Error();
+    if constexpr (requires { result.Error().number; })
+        return result.Error().number;  // a save's error
+    else
+        return result.Error();
 }
 
 }  // namespace test
