@@ -109,12 +109,14 @@ struct TtyTerminal::State {
 };
 
 void TtyTerminal::State::Open() {
-    if (!LoadTerminfo(STDOUT_FILENO) || TerminfoString("cup").empty()) {
+    // Without a cursor address it can use, no screen can be drawn.
+    const TerminalCapabilities caps =
+        LoadTerminfo(STDOUT_FILENO) ? ReadTerminalCapabilities() : TerminalCapabilities{};
+    if (caps.cup.empty()) {
         const char* term = std::getenv("TERM");
         throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
                                  (term ? term : "") + ")");
     }
-    const TerminalCapabilities caps = ReadTerminalCapabilities();
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
         (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
