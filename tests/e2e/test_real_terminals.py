@@ -113,7 +113,9 @@ class RealTerminals(unittest.TestCase):
                 home = tempfile.mkdtemp(prefix="tw-dumb-")
                 self.addCleanup(subprocess.run, ["rm", "-rf", home])
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-                       "TERM": term, "LC_ALL": "C.UTF-8", "TERMINFO": entries}
+                       "TERM": term, "LC_ALL": "C.UTF-8"}
+                if term == "hostile-cup":
+                    env["TERMINFO"] = entries
                 r = subprocess.run([harness.BINARY], stdin=slave, stdout=slave,
                                    stderr=subprocess.PIPE, env=env, cwd=home, timeout=10)
                 os.close(slave)
