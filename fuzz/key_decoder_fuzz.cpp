@@ -1,6 +1,7 @@
 // The key decoder fed any terminal input, in groups of bytes that arrive
 // 0 to 150 ms apart: every key it gives is one character or character 0 and
-// a scan code; nothing waits past the decoder's deadline; and taking keys
+// a scan code, or a paste; waiting for the decoder's deadline takes every
+// byte in the end; and taking keys
 // as the bytes arrive gives the same keys as decoding them all afterwards,
 // with the built-in decoding alone and with a terminal's own sequences.
 #include <algorithm>
@@ -37,7 +38,9 @@ std::vector<Group> Groups(std::string_view input) {
 }
 
 void CheckKey(const std::string& key) {
-    if (key.size() == 1) {
+    if (tw::IsPaste(key)) {
+        FUZZ_REQUIRE(key.size() <= 2 + tw::MaxPasteBytes);
+    } else if (key.size() == 1) {
         FUZZ_REQUIRE(key[0] != '\0');
     } else {
         FUZZ_REQUIRE(key.size() == 2 && key[0] == '\0');
@@ -52,13 +55,15 @@ void TakeKeys(tw::KeyDecoder& decoder, tw::Seconds now, std::vector<std::string>
     }
 }
 
-// Once its deadline has come, the decoder holds no bytes back.
-void TakeTheRest(tw::KeyDecoder& decoder, std::vector<std::string>& keys) {
-    if (decoder.Empty()) return;
-    const tw::Seconds deadline = decoder.Deadline();
-    FUZZ_REQUIRE(deadline >= 0);
-    TakeKeys(decoder, deadline, keys);
-    FUZZ_REQUIRE(decoder.Empty());
+// Waiting for the decoder's deadline, as the terminal adapter does, takes
+// every byte in the end: each wait settles the bytes or a paste they start.
+void TakeTheRest(tw::KeyDecoder& decoder, std::vector<std::string>& keys, size_t bytes) {
+    for (size_t waits = 0; !decoder.Empty(); ++waits) {
+        FUZZ_REQUIRE(waits <= bytes);
+        const tw::Seconds deadline = decoder.Deadline();
+        FUZZ_REQUIRE(deadline >= 0);
+        TakeKeys(decoder, deadline, keys);
+    }
 }
 
 // As the terminal adapter does: feed what arrived, take what is complete,
@@ -75,13 +80,15 @@ void LiveKeysAreLateKeys(const std::vector<Group>& groups,
         if (g + 1 < groups.size() && groups[g + 1].at > groups[g].at)
             TakeKeys(live, groups[g + 1].at - 1e-6, liveKeys);
     }
-    TakeTheRest(live, liveKeys);
+    size_t bytes = 0;
+    for (const Group& group : groups) bytes += group.bytes.size();
+    TakeTheRest(live, liveKeys, bytes);
 
     tw::KeyDecoder late;
     late.SetTerminalKeys(terminalKeys);
     for (const Group& group : groups) late.Feed(group.bytes, group.at);
     std::vector<std::string> lateKeys;
-    TakeTheRest(late, lateKeys);
+    TakeTheRest(late, lateKeys, bytes);
     FUZZ_REQUIRE(liveKeys == lateKeys);
 }
 

@@ -203,7 +203,7 @@ TEST(KeyDecoder, TerminalKeysDecodeAsXtermsDo) {
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
     EXPECT_EQ(Keys({{"\x1b[?1;2cA", 1.0}}, 1.0), KeyList{"A"});
-    EXPECT_EQ(Keys({{"\x1b[200~x", 1.0}}, 1.0), KeyList{"x"});
+    EXPECT_EQ(Keys({{"\x1b[201~x", 1.0}}, 1.0), KeyList{"x"});  // a paste's end alone
     EXPECT_EQ(Keys({{"\x1b[1 qy", 1.0}}, 1.0), KeyList{"y"});
 }
 
@@ -251,6 +251,54 @@ TEST(KeyDecoder, WaitingBytesAndTheirDeadline) {
     EXPECT_EQ(d.Next(6.0), "a");
     d.Clear();
     EXPECT_EQ(d.Next(6.0), "");
+}
+
+TEST(KeyDecoder, APasteIsOneKeyHoweverItsBytesCome) {
+    const std::string start = "\x1b[200~", end = "\x1b[201~";
+    const std::string paste = PasteKey("d1\rs\x1b[A\x82");
+    // Whole, then split inside both marks and a character, with the keys
+    // around it kept as keys.
+    EXPECT_EQ(Keys({{"a" + start + "d1\rs\x1b[A\xC3\xA9" + end + "b", 1.0}}, 1.0),
+              (KeyList{"a", paste, "b"}));
+    EXPECT_EQ(Keys({{"\x1b[2", 1.0},
+                    {"00~d1", 1.01},
+                    {"\rs\x1b[A\xC3", 1.5},
+                    {"\xA9\x1b[20", 2.5},
+                    {"1~b", 3.0}},
+                   3.0),
+              (KeyList{paste, "b"}));
+    // A character code page 437 lacks, or bytes that make none, are byte 0.
+    EXPECT_EQ(Keys({{start + "\xE2\x82\xACx\xFF" + end, 1.0}}, 1.0),
+              KeyList{PasteKey(std::string("\0x\0", 3))});
+    // An empty paste is no key at all.
+    EXPECT_EQ(Keys({{start + end + "z", 1.0}}, 1.0), KeyList{"z"});
+}
+
+TEST(KeyDecoder, APasteWhoseEndNeverComes) {
+    KeyDecoder d;
+    d.Feed("\x1b[200~ab\x1b[20", 1.0);
+    EXPECT_EQ(d.Next(1.0 + PasteWait - 0.01), "");
+    EXPECT_DOUBLE_EQ(d.Deadline(), 1.0 + PasteWait);
+    // It ends once nothing came for the wait, with what it holds; a byte
+    // after that wait is a key again.
+    d.Feed("c", 1.5);
+    d.Feed("x", 1.5 + PasteWait);
+    EXPECT_EQ(d.Next(1.5 + PasteWait), PasteKey("ab\x1b[20c"));
+    EXPECT_EQ(d.Next(1.5 + PasteWait), "x");
+    EXPECT_TRUE(d.Empty());
+    // Only its first bytes are kept, however long it runs.
+    d.Feed("\x1b[200~" + std::string(MaxPasteBytes + 100, 'y') + "\x1b[201~", 5.0);
+    EXPECT_EQ(d.Next(5.0), PasteKey(std::string(MaxPasteBytes, 'y')));
+}
+
+TEST(KeyDecoder, ClearingDuringAPasteKeepsItsRestAPaste) {
+    KeyDecoder d;
+    d.Feed("\x1b[200~Lantern", 1.0);
+    EXPECT_EQ(d.Next(1.0), "");
+    d.Clear();
+    d.Feed("\rr\rd1\r\x1b[201~q", 1.1);
+    EXPECT_EQ(d.Next(1.1), PasteKey("\rr\rd1\r"));
+    EXPECT_EQ(d.Next(1.1), "q");
 }
 
 TEST(KeyDecoder, LinesOfRedirectedInput) {

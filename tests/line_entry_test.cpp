@@ -21,7 +21,7 @@ const std::string Enter = "\r", Esc = "\x1b", Backspace = "\b", Tab = "\t";
 // as one key per character.
 void Press(FakeConsole& f, const std::vector<std::string>& keys) {
     for (const std::string& k : keys) {
-        if (k.size() == 2 && k[0] == '\0')
+        if ((k.size() == 2 && k[0] == '\0') || IsPaste(k))
             f.terminal.Key(k);
         else
             f.terminal.Type(k);
@@ -81,6 +81,17 @@ TEST(LineEditor, KeySequencesAndTheEntryTheyLeave) {
         {"refused keys beep", {"a", Up, CtrlHome, Alt_A, Ext(15), "\x07\x0c", "b"}, "ab", 6},
         {"bytes 0 and 26 are refused", {"a", std::string(1, '\0'), "\x1a", "b"}, "ab", 2},
         {"other control keys are characters", {"\x01", "z"}, "\x01z", 0},
+        // A paste types its first line; the rest goes with one beep, and no
+        // character of it is a key (Esc, Ctrl+C, Ctrl+U, Enter).
+        {"a paste types its first line", {"ab", PasteKey("cd\rr\rd1\n"), "e"}, "abcde", 1},
+        {"a paste's line feed ends it too", {PasteKey("cd\ns")}, "cd", 1},
+        {"a one-line paste", {PasteKey("Low Tide")}, "Low Tide", 0},
+        {"a paste overtypes", {"abcd", Home, PasteKey("XY")}, "XYcd", 0},
+        {"a paste inserts", {"abcd", Home, Ins, PasteKey("XY")}, "XYabcd", 0},
+        {"a paste's control characters are left out",
+         {"a", PasteKey(std::string("\x1b\x03\x15\x7f\0\tb", 7))},
+         "a       b",
+         1},
     };
     for (const Case& c : cases) {
         FakeConsole f;
@@ -104,6 +115,27 @@ TEST(LineEditor, KeepsAtMost255Characters) {
     const std::string entry = EditLine(f.con);
     EXPECT_EQ(entry, "z" + std::string(253, 'x') + " ");  // Tab stopped at the 255th
     EXPECT_EQ(f.sound.beeps, 4);
+}
+
+TEST(LineEditor, APasteStopsAtTheLongestEntryWithOneBeep) {
+    FakeConsole f;
+    Press(f, {std::string(250, 'x'), PasteKey("0123456789"), Enter});
+    Locate(f.con, 1, 1);
+    EXPECT_EQ(EditLine(f.con), std::string(250, 'x') + "01234");
+    EXPECT_EQ(f.sound.beeps, 1);
+}
+
+TEST(Paste, OutsideALineEntryIsDroppedWithOneErrorTone) {
+    FakeConsole f;
+    f.terminal.Key(PasteKey("d1\rs\r"));
+    f.terminal.Key("q");
+    EXPECT_EQ(WaitKey(f.con), "q");
+    EXPECT_EQ(f.sound.errorTones, 1);
+    f.terminal.Key(PasteKey("r"));
+    EXPECT_EQ(PollKey(f.con), "");
+    EXPECT_EQ(f.sound.errorTones, 2);
+    EXPECT_EQ(f.terminal.KeysLeft(), 0u);
+    EXPECT_EQ(f.sound.beeps, 0);
 }
 
 TEST(LineEditor, CursorShowsTheEditPositionAndTheMode) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "console/frames.h"
+
 namespace tw {
 namespace {
 
@@ -127,10 +129,21 @@ void ShowScreen(Console& con) {
 
 std::string PollKey(Console& con) {
     ShowScreen(con);
-    return con.terminal ? con.terminal->PollKey() : std::string();
+    std::string key = con.terminal ? con.terminal->PollKey() : std::string();
+    if (!IsPaste(key)) return key;
+    ErrorTone(con);
+    return {};
 }
 
 std::string WaitKey(Console& con) {
+    for (;;) {
+        std::string key = WaitKeyOrPaste(con);
+        if (!IsPaste(key)) return key;
+        ErrorTone(con);
+    }
+}
+
+std::string WaitKeyOrPaste(Console& con) {
     if (!con.terminal) throw ProgramExit{ProgramExit::Why::TerminalGone};
     for (;;) {
         ShowScreen(con);
@@ -179,7 +192,7 @@ int ToInteger(Console& con, float value) {
         ShowScreen(con);
         if (con.clock) con.clock->SleepUntil(con.clock->Now() + 0.25);
         con.terminal->DiscardKeys();
-        while (con.terminal->PollKey().empty()) con.terminal->WaitForKey(-1);
+        while (PollKey(con).empty()) con.terminal->WaitForKey(-1);
         LineEnd(con);
     }
     ShowScreen(con);

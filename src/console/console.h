@@ -53,10 +53,16 @@ std::string FormatNumber(float value);
 // A line end by the console's rules (column 1, next row or scroll).
 void LineEnd(Console& con);
 
-// One key text, or empty when none waits. Never waits.
+// One key text, or empty when none waits. Never waits. A paste is no key
+// here: it is dropped with the error tone, so that no text pasted by
+// mistake works as menu keys.
 std::string PollKey(Console& con);
-// Shows the screen and blocks until a key arrives; returns it.
+// Shows the screen and blocks until a key arrives; returns it. A paste is
+// dropped as by PollKey.
 std::string WaitKey(Console& con);
+// As WaitKey, but a paste comes back as it is (see PasteKey), for the line
+// entry to type.
+std::string WaitKeyOrPaste(Console& con);
 // Letters a-z to upper case, everything else unchanged.
 std::string UpperCase(std::string text);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 
@@ -19,13 +20,25 @@ public:
     virtual void SleepUntil(Seconds when) = 0;
 };
 
+// A paste that the terminal marks as one (bracketed paste) is one key
+// text: character 0, character 255 (a scan code no key has), then the
+// pasted text in code page 437. A character of the paste that code page
+// 437 has no byte for is there as byte 0.
+inline std::string PasteKey(std::string_view text) {
+    return std::string{'\0', '\xFF'}.append(text);
+}
+inline bool IsPaste(std::string_view key) {
+    return key.size() >= 2 && key[0] == '\0' && key[1] == '\xFF';
+}
+inline std::string_view PastedText(std::string_view paste) { return paste.substr(2); }
+
 class Terminal {
 public:
     virtual ~Terminal() = default;
     // Make the real display show the model (cells and cursor).
     virtual void Show(const Screen& screen) = 0;
     // Never waits. Empty when no key is waiting; otherwise one character,
-    // or character 0 and a scan code.
+    // character 0 and a scan code, or a paste.
     virtual std::string PollKey() = 0;
     // Blocks until a key is waiting (true) or the clock reaches `deadline`
     // (false). A negative deadline waits for ever. The key stays queued.

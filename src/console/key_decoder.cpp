@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -175,6 +176,7 @@ KeyDecoding ControlSequence(Bytes in, Seconds now) {
         } else if (c >= 0x20 && c <= 0x2F) {
             intermediate = true;
         } else if (c >= 0x40 && c <= 0x7E) {
+            if (!intermediate && c == '~' && params == "200") return {i + 1, {}, true};
             return {i + 1, intermediate ? "" : CsiKey(params, c)};
         } else {
             return broken(i);  // a byte that cannot be part of it starts anew
@@ -264,6 +266,39 @@ KeyDecoding TerminalKey(Bytes in, Seconds now, std::span<const KeySequence> keys
     return best;
 }
 
+const std::string_view PasteEnd = "\x1b[201~";
+
+// The pasted bytes, UTF-8, as code page 437; byte 0 for a character that
+// has no byte there and for bytes that make no character.
+std::string PasteText(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80                    ? 1
+                              : lead >= 0xC2 && lead <= 0xDF ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
+        if (length <= 1) {
+            out.push_back(length == 1 ? static_cast<char>(lead) : '\0');
+            ++i;
+            continue;
+        }
+        char32_t c = lead & (0x7F >> length);
+        size_t n = 1;
+        for (; n < length && i + n < utf8.size(); ++n) {
+            const auto next = static_cast<unsigned char>(utf8[i + n]);
+            if ((next & 0xC0) != 0x80) break;
+            c = (c << 6) | (next & 0x3F);
+        }
+        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+        const int b = n < length || c < Least[length] ? -1 : Cp437FromUnicode(c);
+        out.push_back(b >= 0x80 ? static_cast<char>(b) : '\0');
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace
 
 KeyDecoding DecodeKey(std::span<const TimedByte> in, Seconds now,
@@ -287,18 +322,76 @@ void KeyDecoder::Feed(std::string_view bytes, Seconds at) {
 
 bool KeyDecoder::Settle(Seconds now, KeyDecoding& front) {
     for (;;) {
+        if (!pasted_.empty()) return true;
+        if (pasting_) {
+            TakePasteBytes(now);
+            if (pasting_) return false;
+            continue;
+        }
         front = DecodeKey(bytes_, now, terminalKeys_);
         if (front.used == 0) return false;
         if (!front.key.empty()) return true;
+        if (front.pasteStarts) {
+            pasting_ = true;
+            pasteLast_ = bytes_[front.used - 1].at;
+        }
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(front.used));
     }
+}
+
+void KeyDecoder::TakePasteBytes(Seconds now) {
+    size_t i = 0;
+    bool ended = false;
+    for (; i < bytes_.size() && !ended; ++i) {
+        if (bytes_[i].at >= pasteLast_ + PasteWait) break;  // the byte after a lost end mark
+        pasteLast_ = bytes_[i].at;
+        const char c = static_cast<char>(bytes_[i].byte);
+        // The end mark holds ESC only at its start, so a byte that breaks it
+        // off can only begin it anew.
+        endMark_.push_back(c);
+        if (PasteEnd.starts_with(endMark_)) {
+            if (endMark_.size() == PasteEnd.size()) {
+                endMark_.clear();
+                ended = true;
+            }
+            continue;
+        }
+        endMark_.pop_back();
+        if (paste_.size() < MaxPasteBytes) paste_ += endMark_;
+        endMark_.clear();
+        if (c == '\x1b') {
+            endMark_.push_back(c);
+        } else if (paste_.size() < MaxPasteBytes) {
+            paste_.push_back(c);
+        }
+    }
+    const bool cutOff = i < bytes_.size() && !ended;
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(i));
+    if (ended || cutOff || (bytes_.empty() && now >= pasteLast_ + PasteWait)) EndPaste();
+}
+
+void KeyDecoder::EndPaste() {
+    paste_ += endMark_;
+    if (paste_.size() > MaxPasteBytes) paste_.resize(MaxPasteBytes);
+    if (!paste_.empty()) pasted_ = PasteKey(PasteText(paste_));
+    pasting_ = false;
+    paste_.clear();
+    endMark_.clear();
 }
 
 std::string KeyDecoder::Next(Seconds now) {
     KeyDecoding front;
     if (!Settle(now, front)) return {};
+    if (!pasted_.empty()) return std::exchange(pasted_, {});
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(front.used));
     return front.key;
+}
+
+void KeyDecoder::Clear() {
+    bytes_.clear();
+    paste_.clear();
+    endMark_.clear();
+    pasted_.clear();
 }
 
 bool KeyDecoder::HasKey(Seconds now) {
@@ -306,7 +399,10 @@ bool KeyDecoder::HasKey(Seconds now) {
     return Settle(now, front);
 }
 
-Seconds KeyDecoder::Deadline() const { return bytes_.empty() ? -1 : bytes_.back().at + EscapeWait; }
+Seconds KeyDecoder::Deadline() const {
+    if (pasting_) return std::max(pasteLast_, bytes_.empty() ? 0 : bytes_.back().at) + PasteWait;
+    return bytes_.empty() ? -1 : bytes_.back().at + EscapeWait;
+}
 
 bool KeyDecoder::TakeLine(std::string& line, bool atEnd) {
     auto end = std::find_if(bytes_.begin(), bytes_.end(),

@@ -20,14 +20,22 @@ namespace tw {
 // Alt with that letter.
 constexpr Seconds EscapeWait = 0.050;
 
+// A paste the terminal marks as one: ESC [ 200 ~, the pasted bytes, and
+// ESC [ 201 ~. One whose end mark never comes ends once no byte has come
+// for this long; only this many of its bytes are kept, far more than any
+// entry takes.
+constexpr Seconds PasteWait = 2.0;
+constexpr std::size_t MaxPasteBytes = 65536;
+
 struct TimedByte {
     unsigned char byte;
     Seconds at;  // when it arrived
 };
 
 struct KeyDecoding {
-    std::size_t used = 0;  // bytes taken from the front; 0: wait for more bytes
-    std::string key;       // empty when the bytes taken make no key
+    std::size_t used = 0;      // bytes taken from the front; 0: wait for more bytes
+    std::string key;           // empty when the bytes taken make no key
+    bool pasteStarts = false;  // the bytes taken are the mark that starts a paste
 };
 
 // A typed character that code page 437 has no byte for, or bytes that make
@@ -47,7 +55,8 @@ struct KeySequence {
 KeyDecoding DecodeKey(std::span<const TimedByte> input, Seconds now,
                       std::span<const KeySequence> terminalKeys = {});
 
-// The bytes read so far and not yet taken as keys.
+// The bytes read so far and not yet taken as keys. A paste comes out whole,
+// as one PasteKey, however its bytes were split.
 class KeyDecoder {
 public:
     // The running terminal's own key sequences.
@@ -57,21 +66,32 @@ public:
     std::string Next(Seconds now);
     // Whether Next would give a key now (drops bytes that make no key).
     bool HasKey(Seconds now);
-    // When waiting bytes settle by time alone (a lone Esc, say); negative
-    // when nothing waits for time.
+    // When waiting bytes settle by time alone (a lone Esc, or a paste whose
+    // end has not come), as it stands after Next or HasKey; negative when
+    // nothing waits for time.
     Seconds Deadline() const;
     // For redirected input: takes the bytes up to the next line end (LF,
     // with a CR before it removed), without the line end. With `atEnd` the
     // rest counts as a last line. False when no whole line is there.
     bool TakeLine(std::string& line, bool atEnd);
-    bool Empty() const { return bytes_.empty(); }
-    void Clear() { bytes_.clear(); }
+    bool Empty() const { return bytes_.empty() && !pasting_ && pasted_.empty(); }
+    // Drops every byte and paste. The rest of a paste under way, when it
+    // comes, is still a paste.
+    void Clear();
 
 private:
     // Drops bytes that make no key; true when a key is complete.
     bool Settle(Seconds now, KeyDecoding& front);
+    // Moves the bytes of the paste under way from the front into it.
+    void TakePasteBytes(Seconds now);
+    void EndPaste();
     std::vector<TimedByte> bytes_;
     std::vector<KeySequence> terminalKeys_;
+    bool pasting_ = false;
+    Seconds pasteLast_ = 0;  // when its last byte came
+    std::string paste_;      // its bytes so far
+    std::string endMark_;    // the bytes after them that may begin its end mark
+    std::string pasted_;     // a whole paste, taken before the bytes after it
 };
 
 }  // namespace tw

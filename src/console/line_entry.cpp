@@ -261,20 +261,44 @@ std::string EditLine(Console& con) {
     bool insert = false;
     auto length = [&] { return static_cast<int>(text.size()); };
 
+    auto fits = [&] { return (!insert && pos < length()) || length() < MaxEntryLength; };
     // Types one character; false (after a beep) when the entry is full.
     auto type = [&](char c) {
+        if (!fits()) {
+            Beep(con);
+            return false;
+        }
         if (!insert && pos < length()) {
             text[pos] = c;
             cells.Draw(text, pos, length());
-        } else if (length() >= MaxEntryLength) {
-            Beep(con);
-            return false;
         } else {
             text.insert(text.begin() + pos, c);
             cells.Draw(text, pos, length() - 1);
         }
         ++pos;
         return true;
+    };
+    // A paste is text, never editing keys: its characters are typed up to
+    // its first line break, Tab as the Tab key; what is left out (the line
+    // break and the rest, control characters, characters without a byte,
+    // what the entry has no room for) gets one beep.
+    auto typePaste = [&](std::string_view pasted) {
+        bool leftOut = false;
+        for (const char c : pasted) {
+            const auto b = static_cast<unsigned char>(c);
+            if (c == '\r' || c == '\n' || !fits()) {
+                leftOut = true;
+                break;
+            }
+            if (c == '\t') {
+                for (int n = 8 - pos % 8; n > 0 && fits(); --n) type(' ');
+            } else if (b < 32 || b == 127) {
+                leftOut = true;
+            } else {
+                type(c);
+            }
+        }
+        if (leftOut) Beep(con);
     };
     auto cutFrom = [&](int from, int count) {
         const int old = length();
@@ -288,7 +312,11 @@ std::string EditLine(Console& con) {
         con.screen.cursorCol = col;
         con.screen.cursorShape = insert ? CursorShape::HalfBlock : CursorShape::Underline;
 
-        const std::string key = WaitKey(con);
+        const std::string key = WaitKeyOrPaste(con);
+        if (IsPaste(key)) {
+            typePaste(PastedText(key));
+            continue;
+        }
         const EditKey action = Classify(key);
         if (EndsInsertMode(action)) insert = false;
         switch (action) {

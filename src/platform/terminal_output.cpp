@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
-#include "platform/terminfo.h"
+#include "platform/capability_parameters.h"
 
 namespace tw {
 namespace {
@@ -77,7 +77,8 @@ const std::string& TerminalWriter::Expand(const std::string& cap, int a, int b) 
     if (cap.empty()) return none;
     const ExpandedKey key{&cap, a, b};
     auto found = expanded_.find(key);
-    if (found == expanded_.end()) found = expanded_.emplace(key, ExpandTerminfo(cap, a, b)).first;
+    if (found == expanded_.end())
+        found = expanded_.emplace(key, ExpandCapability(cap, a, b).value_or(std::string())).first;
     return found->second;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/capability_parameters.h"
+
 // Last, so that its capability macros cannot touch the headers above.
 #include <term.h>
 
@@ -27,12 +29,6 @@ int TerminfoNumber(const char* name) {
 
 bool TerminfoFlag(const char* name) { return tigetflag(name) > 0; }
 
-std::string ExpandTerminfo(const std::string& cap, int first, int second) {
-    if (cap.empty()) return {};
-    const char* s = tiparm(cap.c_str(), first, second);
-    return s ? s : "";
-}
-
 TerminalCapabilities ReadTerminalCapabilities() {
     TerminalCapabilities c;
     const std::pair<std::string*, const char*> strings[] = {
@@ -46,7 +42,10 @@ TerminalCapabilities ReadTerminalCapabilities() {
         {&c.smacs, "smacs"}, {&c.rmacs, "rmacs"}, {&c.civis, "civis"}, {&c.cnorm, "cnorm"},
         {&c.cvvis, "cvvis"}, {&c.ss, "Ss"},       {&c.se, "Se"},
     };
-    for (const auto& [field, name] : strings) *field = TerminfoString(name);
+    for (const auto& [field, name] : strings) {
+        *field = TerminfoString(name);
+        if (!TakesOnlyNumbers(*field)) field->clear();
+    }
     c.bce = TerminfoFlag("bce");
     c.am = TerminfoFlag("am");
     c.xenl = TerminfoFlag("xenl");

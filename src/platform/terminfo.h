@@ -17,9 +17,8 @@ bool LoadTerminfo(int fd);
 std::string TerminfoString(const char* name);
 int TerminfoNumber(const char* name);  // -1 when absent
 bool TerminfoFlag(const char* name);
-// A capability string with its % parameters filled in (no entry is needed).
-std::string ExpandTerminfo(const std::string& cap, int first, int second = 0);
-// Everything the screen writer uses, from the loaded entry.
+// Everything the screen writer uses, from the loaded entry. A capability
+// that takes a string parameter is left out as if the terminal had none.
 TerminalCapabilities ReadTerminalCapabilities();
 
 }  // namespace tw

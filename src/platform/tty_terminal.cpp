@@ -70,6 +70,7 @@ struct TtyTerminal::State {
     std::unique_ptr<TerminalWriter> writer;
     std::string starting;  // keypad in application mode, line drawing set up
     std::string keypadOff;
+    std::string pasteOff;  // ends bracketed paste; empty where it is not on
     std::string bell;
     bool cursorStyleUsed = false;
     std::string crashReset;  // what a crash writes: attributes and cursor back to normal
@@ -88,6 +89,7 @@ struct TtyTerminal::State {
     FramePacing pacing;
 
     void Open();
+    void MarkPastes(const TerminalCapabilities& caps);
     void TakeInputRaw();
     void Resize();
     void Paint();
@@ -109,12 +111,14 @@ struct TtyTerminal::State {
 };
 
 void TtyTerminal::State::Open() {
-    if (!LoadTerminfo(STDOUT_FILENO) || TerminfoString("cup").empty()) {
+    // Without a cursor address it can use, no screen can be drawn.
+    const TerminalCapabilities caps =
+        LoadTerminfo(STDOUT_FILENO) ? ReadTerminalCapabilities() : TerminalCapabilities{};
+    if (caps.cup.empty()) {
         const char* term = std::getenv("TERM");
         throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
                                  (term ? term : "") + ")");
     }
-    const TerminalCapabilities caps = ReadTerminalCapabilities();
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
         (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
@@ -130,10 +134,28 @@ void TtyTerminal::State::Open() {
     starting = WithoutPadding(TerminfoString("smkx"));
     if (!look.lineDrawing.empty()) starting += WithoutPadding(TerminfoString("enacs"));
     keypadOff = WithoutPadding(TerminfoString("rmkx"));
+    MarkPastes(caps);
     bell = WithoutPadding(TerminfoString("bel"));
-    crashReset = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keypadOff;
+    crashReset = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keypadOff + pasteOff;
     drive = true;
     WriteAll(STDOUT_FILENO, starting);
+}
+
+// Pastes marked as such (bracketed paste), so that the key decoder never
+// takes a paste for keys: by the entry's own strings where it has them;
+// else by xterm's where the entry hides the cursor with a DEC private mode
+// (xterm, tmux, screen, the Linux console ...), since terminals that take
+// those modes ignore a mode they do not know. Others (vt100) stay as they
+// are, and so does a terminal that could not be told to stop.
+void TtyTerminal::State::MarkPastes(const TerminalCapabilities& caps) {
+    std::string on = WithoutPadding(TerminfoString("BE"));
+    pasteOff = WithoutPadding(TerminfoString("BD"));
+    if (on.empty() && caps.civis.starts_with("\x1b[?")) {
+        on = "\x1b[?2004h";
+        pasteOff = "\x1b[?2004l";
+    }
+    if (pasteOff.empty()) return;
+    starting += on;
 }
 
 void TtyTerminal::State::TakeInputRaw() {
@@ -203,7 +225,7 @@ int TtyTerminal::State::RowBelowScreen(int row, int col) const {
 
 // The bytes that give the terminal back with the cursor below the screen.
 std::string TtyTerminal::State::Leaving(int row, int col) {
-    return writer->Leave(RowBelowScreen(row, col)) + keypadOff;
+    return writer->Leave(RowBelowScreen(row, col)) + keypadOff + pasteOff;
 }
 
 // A stop asked from outside (SIGTSTP): the terminal as it was while the

@@ -3,6 +3,7 @@ other TERM types, a terminal that cannot be driven, and job control from an
 interactive shell."""
 
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -63,6 +64,21 @@ def monochrome(cell):
     return (cell.ch, None, None, cell.bold, cell.blink, cell.reverse)
 
 
+def private_terminfo(test, source):
+    """A terminfo directory in the test's scratch with the entry of `source`
+    compiled by tic; skips the test where tic is missing."""
+    if not shutil.which("tic"):
+        raise unittest.SkipTest("tic (ncurses-bin) is not installed")
+    work = tempfile.mkdtemp(prefix="tw-terminfo-")
+    test.addCleanup(shutil.rmtree, work, True)
+    with open(os.path.join(work, "entry.src"), "w") as f:
+        f.write(source)
+    entries = os.path.join(work, "terminfo")
+    subprocess.run(["tic", "-x", "-o", entries, os.path.join(work, "entry.src")], check=True,
+                   capture_output=True)
+    return entries
+
+
 class RealTerminals(unittest.TestCase):
     def session(self, **options):
         s = Session(args=["--sound", "off", "--drive", "C=."], start=False, **options)
@@ -85,7 +101,12 @@ class RealTerminals(unittest.TestCase):
                 self.assertEqual(differences(got, want), [])
 
     def test_a_terminal_that_cannot_address_the_cursor_is_refused(self):
-        for term in ("dumb", "no-such-terminal"):
+        # Besides terminals without a cursor address, one whose address takes
+        # strings (which the terminfo library reads as pointers).
+        entries = private_terminfo(self, "hostile-cup|cursor addressed by strings,\n"
+                                   "\tcols#80, lines#25, clear=\\E[H\\E[2J, el=\\E[K,\n"
+                                   "\tcup=%p1%s%p2%s,\n")
+        for term in ("dumb", "no-such-terminal", "hostile-cup"):
             with self.subTest(term):
                 master, slave = os.openpty()
                 self.addCleanup(os.close, master)
@@ -93,11 +114,30 @@ class RealTerminals(unittest.TestCase):
                 self.addCleanup(subprocess.run, ["rm", "-rf", home])
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                        "TERM": term, "LC_ALL": "C.UTF-8"}
+                if term == "hostile-cup":
+                    env["TERMINFO"] = entries
                 r = subprocess.run([harness.BINARY], stdin=slave, stdout=slave,
                                    stderr=subprocess.PIPE, env=env, cwd=home, timeout=10)
                 os.close(slave)
                 self.assertEqual(r.returncode, 1)
                 self.assertIn(f"cannot drive the terminal (TERM={term})".encode(), r.stderr)
+
+    def test_capabilities_it_cannot_use_are_left_out(self):
+        # xterm's entry with colours that take a string and a scrolling
+        # region that divides the smallest integer by -1: the program runs
+        # as on a terminal without them.
+        entries = private_terminfo(self, "hostile-optional|xterm with unusable strings,\n"
+                                   "\tsetaf=%p1%s, setab=%p1%l%d,\n"
+                                   "\tcsr=%{0}%{2147483647}%-%{1}%-%{0}%{1}%-%/%d,\n"
+                                   "\tuse=xterm-256color,\n")
+        s = self.session(term="hostile-optional", env={"TERMINFO": entries})
+        s.wait_for_text("press any key")
+        s.send("x")
+        s.wait_for_text("Main Menu:")
+        s.send("q")
+        s.wait_for_text("Press any key to continue...")
+        s.send("y")
+        self.assertEqual(s.wait_exit(), 0)
 
     def test_stopped_from_outside_and_continued_with_fg(self):
         for sig in (signal.SIGSTOP, signal.SIGTSTP):
