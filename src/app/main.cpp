@@ -1,5 +1,7 @@
 // Tunewright: the command line, the real terminal, clock and sound, and the
 // one place where every way out of the program ends.
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "app/playlist_report.h"
 #include "console/console.h"
 #include "datafile/emergency_save.h"
+#include "platform/nonblocking_write.h"
 #include "platform/sound_output.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal_signals.h"
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
     } catch (const std::runtime_error& e) {
         std::cerr << "tunewright: " << e.what() << "\n";
         return 1;
+    } catch (const tw::ProgramExit& e) {
+        tw::RaiseWithDefaultAction(e.signal);  // ended from outside before it began
     }
     tw::Console con;
     con.terminal = terminal.get();
@@ -86,7 +91,7 @@ int main(int argc, char** argv) {
     if (exit && edited && exit->why != tw::ProgramExit::Why::Stopped)
         saved = tw::SaveUnsavedChanges(*edited);
     terminal->Restore(con.row, con.col);
-    std::cerr << tw::EmergencySaveReport(saved);
+    tw::WriteWithoutBlocking(STDERR_FILENO, tw::EmergencySaveReport(saved), tw::StalledOutput);
     if (exit && exit->why == tw::ProgramExit::Why::Signal) tw::RaiseWithDefaultAction(exit->signal);
     if (exit && exit->why == tw::ProgramExit::Why::TerminalGone) tw::RaiseWithDefaultAction(SIGHUP);
     return exit ? exit->status : 0;
