@@ -75,7 +75,7 @@ struct TtyTerminal::State {
     bool inputTty = false;
     bool outputTty = false;
     bool utf8 = false;
-    bool drive = false;  // the output is a terminal that is drawn on
+    bool drive = false;            // the output is a terminal that is drawn on
     int outputFd = STDOUT_FILENO;  // where the drawing goes, never blocking
     std::string unsent;            // drawn, but not yet taken by the terminal
     int lines = 0, cols = 0;
