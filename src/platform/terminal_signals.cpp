@@ -154,18 +154,18 @@ bool InForeground(int terminalFd) {
     return foreground < 0 || foreground == getpgrp();
 }
 
-bool StopUntilContinued(int stopSignal) {
+bool StopUntilContinued(int stopBy) {
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
     struct sigaction before {};
-    sigaction(stopSignal, &byDefault, &before);
-    const sigset_t stop = Mask({stopSignal});
+    sigaction(stopBy, &byDefault, &before);
+    const sigset_t stop = Mask({stopBy});
     sigset_t mask;
     pthread_sigmask(SIG_UNBLOCK, &stop, &mask);
-    raise(stopSignal);  // returns once continued
+    raise(stopBy);  // returns once continued
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-    sigaction(stopSignal, &before, nullptr);
+    sigaction(stopBy, &before, nullptr);
     // The continue that woke the program is taken here, so that the caller
     // draws the screen once.
     continued = 0;

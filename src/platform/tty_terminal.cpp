@@ -99,6 +99,7 @@ struct TtyTerminal::State {
     TerminalGrid frame;  // and as the terminal's cells
     bool havePainted = false;
     bool restored = false;
+    bool handedBack = false;  // given back at a stop, not yet taken again
     FramePacing pacing;
 
     void Open();
@@ -300,6 +301,7 @@ void TtyTerminal::State::Suspend() {
         FlushUnsent();
     }
     GiveModesBack();
+    handedBack = true;
     StopUntilContinued(SIGTSTP);
     Continue();
 }
@@ -309,6 +311,7 @@ void TtyTerminal::State::Suspend() {
 // screen drawn again, once the program is in the foreground.
 void TtyTerminal::State::Continue() {
     WaitForForeground();
+    handedBack = false;
     if (haveInputModes) TakeInputRaw();
     if (!drive) return;
     Send(starting);
@@ -513,7 +516,7 @@ void TtyTerminal::Restore(int row, int col) {
     State& s = *s_;
     if (s.restored) return;
     s.restored = true;
-    if (s.drive && s.FlushUnsent()) {
+    if (s.drive && !s.handedBack && s.FlushUnsent()) {
         s.DrawHeldFrame();
         s.ShowOwedFrame();
         s.Send(s.Leaving(row, col));
