@@ -18,6 +18,7 @@
 #include "app/standard_output.h"
 #include "console/console.h"
 #include "datafile/emergency_save.h"
+#include "platform/nonblocking_write.h"
 #include "platform/sound_output.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal_signals.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     } catch (const std::runtime_error& e) {
         std::cerr << "tunewright: " << e.what() << "\n";
         return 1;
+    } catch (const tw::ProgramExit& e) {
+        tw::RaiseWithDefaultAction(e.signal);  // ended from outside before it began
     }
     tw::Console con;
     con.terminal = terminal.get();
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
     if (exit && edited && exit->why != tw::ProgramExit::Why::Stopped)
         saved = tw::SaveUnsavedChanges(*edited);
     terminal->Restore(con.row, con.col);
-    std::cerr << tw::EmergencySaveReport(saved);
+    tw::WriteWithoutBlocking(STDERR_FILENO, tw::EmergencySaveReport(saved), tw::StalledOutput);
     if (exit && exit->why == tw::ProgramExit::Why::Signal) tw::RaiseWithDefaultAction(exit->signal);
     if (exit && exit->why == tw::ProgramExit::Why::TerminalGone) tw::RaiseWithDefaultAction(SIGHUP);
     return exit ? exit->status : 0;

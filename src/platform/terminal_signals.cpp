@@ -9,6 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/nonblocking_write.h"
+
 namespace tw {
 namespace {
 
@@ -59,10 +61,13 @@ void NoteSignal(int sig) {
 }
 
 void RestoreAfterCrash(int sig) {
-    if (crashInputFd >= 0) tcsetattr(crashInputFd, TCSANOW, &crashModes);
+    // In the background the terminal is the shell's, and touching it could
+    // stop the program (SIGTTOU) instead of letting it end.
+    if (crashInputFd >= 0 && InForeground(crashInputFd))
+        tcsetattr(crashInputFd, TCSANOW, &crashModes);
     const CrashWrite* w = crashWrite.load(std::memory_order_acquire);
-    if (w && w->outputFd >= 0 && w->count > 0) {
-        ssize_t ignored = write(w->outputFd, w->bytes, w->count);
+    if (w && w->outputFd >= 0 && w->count > 0 && InForeground(w->outputFd)) {
+        ssize_t ignored = WriteNow(w->outputFd, w->bytes, w->count);
         (void)ignored;
     }
     // The handler was installed to reset itself: raising again ends the
@@ -144,22 +149,32 @@ bool TakeContinued() {
     return true;
 }
 
-void StopUntilContinued() {
-    const sigset_t stop = Mask({SIGTSTP});
-    const sigset_t cont = Mask({SIGCONT});
-    signal(SIGTSTP, SIG_DFL);
-    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);  // returns once continued
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    struct sigaction note {};
-    note.sa_handler = NoteSignal;
-    sigemptyset(&note.sa_mask);
-    sigaction(SIGTSTP, &note, nullptr);
+bool InForeground(int terminalFd) {
+    const pid_t foreground = tcgetpgrp(terminalFd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+bool StopUntilContinued(int stopBy) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    struct sigaction before {};
+    sigaction(stopBy, &byDefault, &before);
+    const sigset_t stop = Mask({stopBy});
+    sigset_t mask;
+    pthread_sigmask(SIG_UNBLOCK, &stop, &mask);
+    raise(stopBy);  // returns once continued
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(stopBy, &before, nullptr);
     // The continue that woke the program is taken here, so that the caller
     // draws the screen once.
+    continued = 0;
+    const sigset_t cont = Mask({SIGCONT});
     pthread_sigmask(SIG_UNBLOCK, &cont, nullptr);
     pthread_sigmask(SIG_BLOCK, &cont, nullptr);
+    const bool wasContinued = continued != 0;
     continued = 0;
+    return wasContinued;
 }
 
 int WaitForEvents(pollfd* fds, nfds_t count, Seconds timeout) {

@@ -38,9 +38,15 @@ bool TakeResize();
 bool TakeSuspendRequest();
 // Whether the program was continued after a stop since the last call.
 bool TakeContinued();
-// Stops the program as SIGTSTP does by default; returns once it is
-// continued.
-void StopUntilContinued();
+// Whether the program's process group is the foreground one of the terminal
+// `terminalFd`; also when that is no controlling terminal, which has no
+// background. Async-signal-safe.
+bool InForeground(int terminalFd);
+// Stops the program as `stopBy` (SIGTSTP, SIGTTOU) does by default;
+// returns once it is continued. False at once when the system dropped the
+// stop: a process group no shell controls any more (an orphan) is never
+// stopped, as nobody could continue it.
+bool StopUntilContinued(int stopBy);
 
 // poll() with the held signals let through; a negative timeout waits for
 // ever, a zero one only lets a held signal in. Returns poll's result (-1

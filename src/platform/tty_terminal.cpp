@@ -20,6 +20,7 @@
 #include "console/frame_pacing.h"
 #include "console/key_decoder.h"
 #include "console/terminal_keys.h"
+#include "platform/nonblocking_write.h"
 #include "platform/terminal_grid.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
@@ -38,6 +39,17 @@ bool ChooseUtf8Locale() {
     for (const char* name : {"C.UTF-8", "C.utf8"})
         if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return true;
     return false;
+}
+
+// The terminal's output on a file description of the program's own that
+// never blocks. O_NONBLOCK set on standard output would be set for the shell
+// and every program sharing the terminal, and stay set after a SIGKILL. A
+// terminal the user may not open again (after su) is written through
+// standard output, O_NONBLOCK set only for each write.
+int OpenOutputWithoutBlocking() {
+    const char* name = ttyname(STDOUT_FILENO);
+    const int fd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : STDOUT_FILENO;
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -63,7 +75,9 @@ struct TtyTerminal::State {
     bool inputTty = false;
     bool outputTty = false;
     bool utf8 = false;
-    bool drive = false;  // the output is a terminal that is drawn on
+    bool drive = false;            // the output is a terminal that is drawn on
+    int outputFd = STDOUT_FILENO;  // where the drawing goes, never blocking
+    std::string unsent;            // drawn, but not yet taken by the terminal
     int lines = 0, cols = 0;
     TerminalLook look;
     bool cursorStyles = false;  // the terminal sets the cursor's style
@@ -86,10 +100,18 @@ struct TtyTerminal::State {
     TerminalGrid frame;  // and as the terminal's cells
     bool havePainted = false;
     bool restored = false;
+    bool handedBack = false;  // given back at a stop, not yet taken again
     FramePacing pacing;
 
     void Open();
     void MarkPastes(const TerminalCapabilities& caps);
+    bool InTheForeground() const;
+    void WaitForForeground();
+    void GiveModesBack();
+    void Send(const std::string& bytes);
+    void SendUnsent();
+    bool FlushUnsent();
+    void ShowOwedFrame();
     void TakeInputRaw();
     void Resize();
     void Paint();
@@ -138,7 +160,71 @@ void TtyTerminal::State::Open() {
     bell = WithoutPadding(TerminfoString("bel"));
     crashReset = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keypadOff + pasteOff;
     drive = true;
-    WriteAll(STDOUT_FILENO, starting);
+    outputFd = OpenOutputWithoutBlocking();
+    Send(starting);
+}
+
+// A job in the background leaves the terminal to the shell: it neither draws
+// nor sets modes, which would also have the terminal stop it (SIGTTOU).
+bool TtyTerminal::State::InTheForeground() const {
+    return !(inputTty || outputTty) || InForeground(inputTty ? STDIN_FILENO : STDOUT_FILENO);
+}
+
+// Before the terminal is taken: in the background the program stops as a
+// job that wants its terminal does (SIGTTOU), until `fg`. A terminating
+// signal that came meanwhile (bash's `kill %1` is SIGTERM, then SIGCONT)
+// ends the program from where it is.
+void TtyTerminal::State::WaitForForeground() {
+    for (;;) {
+        WaitForEvents(nullptr, 0, 0);
+        if (const int sig = StopSignalSeen()) throw ProgramExit{ProgramExit::Why::Signal, 0, sig};
+        if (InTheForeground()) return;
+        if (!StopUntilContinued(SIGTTOU)) Gone();  // no shell will ever hand it over
+    }
+}
+
+void TtyTerminal::State::GiveModesBack() {
+    if (haveInputModes && InTheForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &inputModes);
+}
+
+// Bytes for the terminal: written as far as it takes them now, the rest
+// kept, in order, for the waits to send once it takes more.
+void TtyTerminal::State::Send(const std::string& bytes) {
+    if (!InTheForeground()) return;  // the terminal is drawn again after `fg`
+    unsent += bytes;
+    SendUnsent();
+}
+
+void TtyTerminal::State::SendUnsent() {
+    size_t done = 0;
+    while (done < unsent.size()) {
+        const ssize_t n = WriteNow(outputFd, unsent.data() + done, unsent.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            break;
+        } else {
+            done = unsent.size();  // the terminal is gone; nothing more can be shown
+        }
+    }
+    unsent.erase(0, done);
+}
+
+// At a stop or the end: what the terminal has not taken yet, waited for
+// while it takes it. False when it was dropped, so nothing that builds on
+// it is worth sending.
+bool TtyTerminal::State::FlushUnsent() {
+    const bool sent = InTheForeground() && WriteWithoutBlocking(outputFd, unsent, StalledOutput);
+    unsent.clear();
+    return sent;
+}
+
+// Once the terminal has taken every frame sent, it gets the latest screen:
+// the frames asked for meanwhile are never sent.
+void TtyTerminal::State::ShowOwedFrame() {
+    if (drive && haveLatest && !tooSmall && !pacing.Holding()) Paint();
 }
 
 // Pastes marked as such (bracketed paste), so that the key decoder never
@@ -192,6 +278,7 @@ void TtyTerminal::State::Resize() {
 }
 
 void TtyTerminal::State::Paint() {
+    if (!unsent.empty()) return;  // ShowOwedFrame draws it once the terminal took the last one
     if (havePainted && painted.cells == latest.cells && painted.cursorRow == latest.cursorRow &&
         painted.cursorCol == latest.cursorCol && painted.cursorShape == latest.cursorShape)
         return;
@@ -200,17 +287,17 @@ void TtyTerminal::State::Paint() {
     } else {
         frame = ScreenGrid(latest, cols, lines, look);
     }
-    WriteAll(STDOUT_FILENO, writer->Frame(frame, ScreenCursor(latest, cols, lines, cursorStyles)));
+    Send(writer->Frame(frame, ScreenCursor(latest, cols, lines, cursorStyles)));
     if (!cursorStyleUsed && writer->UsedCursorStyle()) {
         cursorStyleUsed = true;
-        SetCrashReset(STDOUT_FILENO, crashReset + WithoutPadding(TerminfoString("Se")));
+        SetCrashReset(outputFd, crashReset + WithoutPadding(TerminfoString("Se")));
     }
     painted = latest;
     havePainted = true;
 }
 
 void TtyTerminal::State::DrawNotice() {
-    WriteAll(STDOUT_FILENO, writer->Frame(NoticeGrid(cols, lines, look, noticeRows), {}));
+    Send(writer->Frame(NoticeGrid(cols, lines, look, noticeRows), {}));
 }
 
 // The terminal row (0-based) below everything the screen shows and below the
@@ -231,19 +318,25 @@ std::string TtyTerminal::State::Leaving(int row, int col) {
 // A stop asked from outside (SIGTSTP): the terminal as it was while the
 // program is stopped, and the program's own modes and screen again after.
 void TtyTerminal::State::Suspend() {
-    if (drive) WriteAll(STDOUT_FILENO, Leaving(1, 1));
-    if (haveInputModes) tcsetattr(STDIN_FILENO, TCSANOW, &inputModes);
-    StopUntilContinued();
+    if (drive && FlushUnsent()) {
+        Send(Leaving(1, 1));
+        FlushUnsent();
+    }
+    GiveModesBack();
+    handedBack = true;
+    StopUntilContinued(SIGTSTP);
     Continue();
 }
 
 // Going on after a stop, however it came: a shell may have used the
 // terminal meanwhile and set its modes, so they are set again and the whole
-// screen drawn again.
+// screen drawn again, once the program is in the foreground.
 void TtyTerminal::State::Continue() {
+    WaitForForeground();
+    handedBack = false;
     if (haveInputModes) TakeInputRaw();
     if (!drive) return;
-    WriteAll(STDOUT_FILENO, starting);
+    Send(starting);
     Resize();
 }
 
@@ -292,10 +385,25 @@ void TtyTerminal::State::DrawHeldFrame() {
     Paint();
 }
 
+// Waits for keys, signals and a terminal that takes the output it has not
+// taken yet, all at once: a terminal that takes nothing holds nothing back.
 void TtyTerminal::State::WaitOnce(Seconds wake) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
+    pollfd p[2];
+    nfds_t count = 0;
+    if (!inputEnded) p[count++] = {STDIN_FILENO, POLLIN, 0};
+    if (!unsent.empty()) p[count++] = {outputFd, POLLOUT, 0};
     const Seconds timeout = wake < 0 ? -1 : std::max(0.0, wake - clock.Now());
-    if (WaitForEvents(&p, inputEnded ? 0 : 1, timeout) > 0) ReadInput(true);
+    if (WaitForEvents(p, count, timeout) > 0) {
+        for (nfds_t i = 0; i < count; ++i) {
+            if (p[i].revents == 0) continue;
+            if (p[i].events == POLLIN) {
+                ReadInput(true);
+            } else {
+                SendUnsent();
+                if (unsent.empty()) ShowOwedFrame();
+            }
+        }
+    }
     HandleEvents();
 }
 
@@ -338,9 +446,10 @@ TtyTerminal::TtyTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {
     if (s.inputTty) s.haveInputModes = tcgetattr(STDIN_FILENO, &s.inputModes) == 0;
     // Before the terminal is taken over, so that a crash can give it back.
     InstallTerminalSignals(STDIN_FILENO, s.haveInputModes ? &s.inputModes : nullptr);
+    s.WaitForForeground();
     if (s.outputTty) {
         s.Open();
-        SetCrashReset(STDOUT_FILENO, s.crashReset);
+        SetCrashReset(s.outputFd, s.crashReset);
         s.Resize();
         s.decoder.SetTerminalKeys(TerminalKeySequences(
             [](const std::string& name) { return WithoutPadding(TerminfoString(name.c_str())); }));
@@ -422,21 +531,25 @@ bool TtyTerminal::ReadLine(std::string& line) {
 }
 
 void TtyTerminal::Bell() {
-    if (s_->drive) WriteAll(STDOUT_FILENO, s_->bell);
+    if (s_->drive) s_->Send(s_->bell);
 }
 
 void TtyTerminal::Restore(int row, int col) {
     State& s = *s_;
     if (s.restored) return;
     s.restored = true;
-    s.DrawHeldFrame();
-    if (s.drive) {
-        WriteAll(STDOUT_FILENO, s.Leaving(row, col));
+    if (s.drive && !s.handedBack && s.FlushUnsent()) {
+        s.DrawHeldFrame();
+        s.ShowOwedFrame();
+        s.Send(s.Leaving(row, col));
+        s.FlushUnsent();
     } else if (!s.outputTty && s.haveLatest) {
         WriteAll(STDOUT_FILENO, s.PlainText());
     }
-    if (s.haveInputModes) tcsetattr(STDIN_FILENO, TCSANOW, &s.inputModes);
+    s.GiveModesBack();
     RemoveTerminalSignals();
+    if (s.outputFd != STDOUT_FILENO) close(s.outputFd);
+    s.drive = false;  // a bell rung later goes nowhere
 }
 
 }  // namespace tw

@@ -5,8 +5,10 @@
 // The terminal is taken over without its alternate screen, so the last
 // screen stays visible after the program ends; the first screen clears
 // whatever it showed before. A stop from outside gives the terminal back
-// until the program is continued, which then draws the whole screen
-// again. A terminal larger than 80x25 shows the screen centred; a smaller
+// until the program is continued in the foreground, which then draws the
+// whole screen again; in the background the terminal is left alone. Output
+// the terminal does not take at once waits for it beside the keys, never
+// holding the program back. A terminal larger than 80x25 shows the screen centred; a smaller
 // one shows a notice until it is made large enough. When standard output
 // is not a terminal nothing is drawn while the program runs, and the last
 // screen is written there as plain text lines at the end.
