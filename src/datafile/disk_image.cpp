@@ -82,16 +82,10 @@ std::string FindProgram(const std::string& name) {
 // drive section. Names with bytes past ASCII are UTF-8, as on the host.
 const std::vector<std::string>& MtoolsEnvironment() {
     static const std::vector<std::string> environment = {
-        "HOME=/dev/null",
-        "MTOOLSRC=/dev/null",
-        "LC_ALL=C.UTF-8",
-        "MTOOLS_SKIP_CHECK=0",
-        "MTOOLS_FAT_COMPATIBILITY=0",
-        "MTOOLS_LOWER_CASE=0",
+        "HOME=/dev/null",        "MTOOLSRC=/dev/null",         "LC_ALL=C.UTF-8",
+        "MTOOLS_SKIP_CHECK=0",   "MTOOLS_FAT_COMPATIBILITY=0", "MTOOLS_LOWER_CASE=0",
         "MTOOLS_NO_VFAT=1",  // plain 8.3 entries, as DOS writes them
-        "MTOOLS_DOTTED_DIR=0",
-        "MTOOLS_NAME_NUMERIC_TAIL=1",
-        "MTOOLS_TWENTY_FOUR_HOUR_CLOCK=1",
+        "MTOOLS_DOTTED_DIR=0",   "MTOOLS_NAME_NUMERIC_TAIL=1", "MTOOLS_TWENTY_FOUR_HOUR_CLOCK=1",
         "MTOOLS_LOCK_TIMEOUT=2",  // as long as the program waits for its own locks
     };
     return environment;

@@ -165,8 +165,8 @@ Result<void, SaveError> NoteImage(const std::string& image, NewContent& content,
     if (!whole) return Failure(errno);
     content.imageBefore = *whole;
     if (!expected) return {};
-    const Result<std::string> now = ReadImageFile({image, content.inImage->offset,
-                                                   content.inImage->path});
+    const Result<std::string> now =
+        ReadImageFile({image, content.inImage->offset, content.inImage->path});
     if (!now.Ok() && now.Error() == ErrorNumber::FileNotFound) return ChangedOnDisk();
     if (!now.Ok()) return {{now.Error()}};
     if (CompareWithBytes(now.Value(), *expected) == DiskState::Changed &&
@@ -207,10 +207,11 @@ bool CloneContent(int from, int to) {
     if (fstat(from, &st) != 0) return false;
     off_t in = 0, out = 0;
     while (in < st.st_size) {
-        const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(st.st_size - in), 0);
+        const ssize_t n =
+            copy_file_range(from, &in, to, &out, static_cast<size_t>(st.st_size - in), 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && in == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                                 errno == EOPNOTSUPP))
+        if (n < 0 && in == 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
             return CopyContent(from, to);
         if (n <= 0) return false;
     }
@@ -407,7 +408,7 @@ Result<void, SaveError> Replace(const std::string& hostPath, const NewContent& c
         if (stat(target.c_str(), &old) != 0) {
             if (errno != ENOENT) return Failure(errno, ErrorNumber::PathNotFound);
             if (content.inImage) return {{ErrorNumber::PathNotFound}};  // the drive is gone
-            if (expected) return ChangedOnDisk();  // removed since
+            if (expected) return ChangedOnDisk();                       // removed since
             return CreateByRename(target, content.bytes);
         }
         if (!S_ISREG(old.st_mode)) return {{ErrorNumber::PathFileAccessError}};
