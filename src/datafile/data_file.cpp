@@ -211,8 +211,9 @@ DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
         ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
     if (!file.Ok()) return DiskState::AsLastSeen;
     if (!file.Value().exists) return DiskState::Gone;
-    if (!file.Value().inImage) return CompareWithDisk(file.Value().hostPath, fingerprint, check);
-    const Result<std::string> bytes = ReadImageFile(*file.Value().inImage);
+    const std::optional<ImageFile>& inImage = file.Value().inImage;
+    if (!inImage) return CompareWithDisk(file.Value().hostPath, fingerprint, check);
+    const Result<std::string> bytes = ReadImageFile(*inImage);
     if (!bytes.Ok()) return DiskState::AsLastSeen;
     return CompareWithBytes(bytes.Value(), fingerprint);
 }
@@ -224,8 +225,9 @@ std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
     const Result<ResolvedPath> file =
         ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
     if (!file.Ok() || !file.Value().exists) return std::nullopt;
-    if (!file.Value().inImage) return FingerprintOfFile(file.Value().hostPath, check);
-    const Result<std::string> bytes = ReadImageFile(*file.Value().inImage);
+    const std::optional<ImageFile>& inImage = file.Value().inImage;
+    if (!inImage) return FingerprintOfFile(file.Value().hostPath, check);
+    const Result<std::string> bytes = ReadImageFile(*inImage);
     if (!bytes.Ok()) return std::nullopt;
     return FingerprintOf(bytes.Value());
 }

@@ -69,7 +69,7 @@ std::string FindProgram(const std::string& name) {
         const size_t colon = dirs.find(':', start);
         std::string dir = dirs.substr(start, colon == std::string::npos ? colon : colon - start);
         if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/" + name;
+        std::string candidate = dir + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         if (colon == std::string::npos) return {};
         start = colon + 1;
@@ -128,10 +128,12 @@ ToolRun RunMtools(const std::string& program, const std::vector<std::string>& ar
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<std::string> environment = MtoolsEnvironment();
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 

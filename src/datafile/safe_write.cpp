@@ -301,7 +301,7 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
                                         NewContent content, const DiskFingerprint* expected,
                                         const ReadCheck& check) {
     if (content.inImage) {
-        if (const Result<void, SaveError> noted = NoteImage(target, content, expected, check);
+        if (Result<void, SaveError> noted = NoteImage(target, content, expected, check);
             !noted.Ok())
             return noted;
     }
