@@ -85,13 +85,17 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 player that came with the Ondix sound card: load the file, page through
 its songs, change, delete, add and move them, and save it back, on an
 80x25, 16-colour text screen in the terminal. It can also create a new
-data file. DOS drive letters are mapped onto host directories.")
+data file. DOS drive letters are mapped onto host directories or onto
+FAT disk images.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries (libtinfo, ALSA, the C++ runtime) are read from the
 # binary by dpkg-shlibdeps, so the versions fit the machine that built it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Disk images as drives are read and written through mtools; without it
+# everything else works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS mtools)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_files.cmake)
 set(CPACK_TW_LINTIAN_OVERRIDES ${CMAKE_SOURCE_DIR}/packaging/tunewright.lintian-overrides)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "datafile/disk_image.h"
+
 namespace tw {
 namespace {
 
@@ -64,7 +66,8 @@ std::string RefusedOption(std::string_view arg, bool missingValue) {
     return "unrecognized option '" + std::string(arg) + "'";
 }
 
-// "L=DIR": a letter A-Z in either case and an existing directory.
+// "L=DIR": a letter A-Z in either case and an existing directory, or
+// "L=IMAGE", a FAT disk image file.
 bool ParseDrive(const std::string& value, DriveMap& drives, std::string& error) {
     const char letter = value.empty() ? '\0' : value[0];
     const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
@@ -74,6 +77,12 @@ bool ParseDrive(const std::string& value, DriveMap& drives, std::string& error) 
     }
     const std::string dir = value.substr(2);
     std::error_code ec;
+    if (fs::is_regular_file(dir, ec)) {
+        const Result<void, std::string> mapped = MapImageDrive(drives, letter, dir);
+        if (!mapped.Ok())
+            error = "--drive " + value.substr(0, 1) + ": \"" + dir + "\": " + mapped.Error();
+        return mapped.Ok();
+    }
     if (!fs::is_directory(dir, ec)) {
         error = "--drive " + value.substr(0, 1) + ": \"" + dir + "\" is not a directory";
         return false;
@@ -81,6 +90,7 @@ bool ParseDrive(const std::string& value, DriveMap& drives, std::string& error) 
     std::string path = fs::absolute(dir, ec).lexically_normal().string();
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     drives.hostDir[(letter & ~0x20) - 'A'] = path;
+    drives.imageOffset[(letter & ~0x20) - 'A'].reset();  // a later --drive replaces an image
     return true;
 }
 
@@ -184,6 +194,9 @@ std::string HelpText() {
            "  -d, --drive L=DIR   use the directory DIR as drive L: (a letter A to Z);\n"
            "                      C: is the current directory unless given, other\n"
            "                      drives exist only when given\n"
+           "  -d, --drive L=IMAGE use the FAT file system in the disk image file IMAGE\n"
+           "                      (a floppy, or the first FAT partition of a hard disk)\n"
+           "                      as drive L:, through mtools\n"
            "  -s, --sound auto|device|bell|off\n"
            "                      what the error tone sounds on: the audio device, the\n"
            "                      terminal's bell, or nothing (auto: the device when it\n"
@@ -192,8 +205,8 @@ std::string HelpText() {
            "  -V, --version       show the version and end\n"
            "  --                  end of the options\n"
            "\n"
-           "Without the screen, for shells and scripts (FILE is a host path; without it,\n"
-           "C:\\ONDIX\\JUKEBOX.DAT through the drives):\n"
+           "Without the screen, for shells and scripts (FILE is a host path, or a DOS\n"
+           "path such as C:\\ONDIX\\JUKEBOX.DAT through the drives, which is the default):\n"
            "  --list [FILE]       print the songs as the list shows them: number, file\n"
            "                      name and title, split by tabs, in UTF-8\n"
            "  --json              with --list: one JSON array, with each whole line too\n"

@@ -17,6 +17,7 @@
 #include "app/playlist_report.h"
 #include "app/standard_output.h"
 #include "console/console.h"
+#include "datafile/disk_image.h"
 #include "datafile/emergency_save.h"
 #include "platform/nonblocking_write.h"
 #include "platform/sound_output.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     if (options.help) return tw::WriteOutputAndClose(STDOUT_FILENO, tw::HelpText(), 0, std::cerr);
     if (options.version)
         return tw::WriteOutputAndClose(STDOUT_FILENO, tw::VersionText(), 0, std::cerr);
+    if (tw::UsesDiskImages(options.drives) && !tw::MtoolsFound()) {
+        std::cerr << "tunewright: " << tw::MtoolsMissingMessage << "\n";
+        return 2;
+    }
     // The playlist commands never touch the terminal, so they run in pipes,
     // cron and CI. Their output goes out once the command has done its work:
     // a --fix whose report can't be written has saved the file all the same.

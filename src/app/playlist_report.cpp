@@ -28,20 +28,30 @@ std::string JsonString(const std::string& bytes) {
     return json + "\"";
 }
 
-// The data file named on the command line, or the default one as found on
-// the host through the drives.
+// The data file named on the command line, or the default one, found
+// through the drives.
 struct NamedFile {
-    std::string hostPath;
-    std::string shown;  // the name its messages and report lines begin with
+    std::string hostPath;  // a file named by its host path
+    std::string dosPath;   // else one named by its DOS path
+    std::string shown;     // the name its messages and report lines begin with
 };
 
+bool IsDosPath(const std::string& file) {
+    return file.size() >= 2 && file[1] == ':' &&
+           ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
+}
+
+// A FILE that begins with a drive letter and a colon is a DOS path. A file
+// on a host drive is shown by its host path, one in an image by its DOS path.
 Result<NamedFile> FindFile(const std::string& file, const DriveMap& drives) {
-    if (!file.empty()) return NamedFile{file, file};
+    if (!file.empty() && !IsDosPath(file)) return NamedFile{file, "", file};
     const EditingRun defaults;
-    const Result<ResolvedPath> found =
-        ResolveDosPath(drives, DataFileFullName(defaults.DataPath, defaults.DataFileName));
+    const std::string dosPath =
+        file.empty() ? DataFileFullName(defaults.DataPath, defaults.DataFileName) : file;
+    const Result<ResolvedPath> found = ResolveDosPath(drives, dosPath);
     if (!found.Ok()) return found.Error();
-    return NamedFile{found.Value().hostPath, found.Value().hostPath};
+    if (found.Value().inImage) return NamedFile{"", dosPath, dosPath};
+    return NamedFile{found.Value().hostPath, "", found.Value().hostPath};
 }
 
 void Tell(std::ostream& err, const std::string& name, const std::string& message) {
@@ -110,14 +120,17 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
                        std::ostream& out, std::ostream& err) {
     const Result<NamedFile> named = FindFile(file, drives);
     if (!named.Ok()) {
-        Tell(err, DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName),
+        Tell(err,
+             file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName)
+                          : file,
              ErrorMessage(named.Error()));
         return 2;
     }
     const NamedFile& f = named.Value();
     SongTable table;
     ReadLog log;
-    const LoadResult loaded = LoadHostFile(table, f.hostPath, &log);
+    const LoadResult loaded = f.dosPath.empty() ? LoadHostFile(table, f.hostPath, &log)
+                                                : LoadDosFile(table, drives, f.dosPath, &log);
     if (!loaded.Ok()) {
         Tell(err, f.shown, ErrorMessage(loaded.Error()));
         return 2;
@@ -139,7 +152,9 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
             if (log.empty()) return 0;
             // Nothing is replaced when the file is no longer what was read.
             if (const Result<void, SaveError> saved =
-                    SaveHostFile(table, f.hostPath, &loaded.Value().onDisk);
+                    f.dosPath.empty()
+                        ? SaveHostFile(table, f.hostPath, &loaded.Value().onDisk)
+                        : SaveDosFile(table, drives, f.dosPath, &loaded.Value().onDisk);
                 !saved.Ok()) {
                 if (saved.Error().changedOnDisk) {
                     Tell(err, f.shown, "changed while fixing, nothing written");

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "datafile/disk_image.h"
 #include "datafile/file_lock.h"
 #include "datafile/item_reader.h"
 #include "datafile/open_file.h"
@@ -73,13 +74,46 @@ std::string FormatDataFile(const SongTable& table) {
     return bytes;
 }
 
+namespace {
+
+// A file inside a disk image, read whole under a shared lock on the image.
+LoadResult LoadImageFile(SongTable& table, const ImageFile& file, ReadLog* log,
+                         const ReadCheck& check) {
+    for (int attempt = 0; attempt < MaxLoadReopens; ++attempt) {
+        const OpenFile image{open(file.image.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+        if (image.fd < 0) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
+        if (!LockWholeFile(image.fd, LockKind::Shared, check)) return ErrorNumber::PermissionDenied;
+        if (!StillNamedBy(image.fd, file.image)) continue;
+        const Result<std::string> bytes = ReadImageFile(file);
+        if (!bytes.Ok()) return bytes.Error();
+        SongTable loaded;
+        LoadResult result = ParseDataFile(bytes.Value(), loaded, log);
+        if (!result.Ok()) return result;
+        table = std::move(loaded);
+        const std::string dir = file.image.substr(0, file.image.rfind('/') + 1);
+        result.Value().hostPath = dir + file.path.substr(file.path.rfind('/') + 1);
+        result.Value().onDisk = FingerprintOf(bytes.Value());
+        return result;
+    }
+    return ErrorNumber::PermissionDenied;
+}
+
+}  // namespace
+
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
                          const std::string& DataFileName, const ReadCheck& check) {
-    const Result<ResolvedPath> file =
-        ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
+    return LoadDosFile(table, drives, DataFileFullName(DataPath, DataFileName), nullptr, check);
+}
+
+LoadResult LoadDosFile(SongTable& table, const DriveMap& drives, const std::string& dosPath,
+                       ReadLog* log, const ReadCheck& check) {
+    const Result<ResolvedPath> file = ResolveDosPath(drives, dosPath);
     if (!file.Ok()) return file.Error();
-    if (!file.Value().exists) return ErrorNumber::FileNotFound;
-    return LoadHostFile(table, file.Value().hostPath, nullptr, check);
+    const ResolvedPath& found = file.Value();
+    if (!found.exists) return ErrorNumber::FileNotFound;
+    if (!found.inImage) return LoadHostFile(table, found.hostPath, log, check);
+    if (found.isDirectory) return ErrorNumber::PathFileAccessError;
+    return LoadImageFile(table, *found.inImage, log, check);
 }
 
 LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* log,
@@ -113,12 +147,21 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
 
 namespace {
 
+Result<void, SaveError> ReplaceDosFile(const DriveMap& drives, const std::string& dosPath,
+                                       std::string_view bytes, const DiskFingerprint* expected,
+                                       const ReadCheck& check) {
+    const Result<ResolvedPath> file = ResolveDosPath(drives, dosPath);
+    if (!file.Ok()) return SaveError{file.Error()};
+    const ResolvedPath& found = file.Value();
+    if (!found.inImage) return ReplaceFileContent(found.hostPath, bytes, expected, check);
+    if (found.isDirectory) return SaveError{ErrorNumber::PathFileAccessError};
+    return ReplaceImageFileContent(*found.inImage, bytes, expected, check);
+}
+
 Result<void, SaveError> ReplaceDataFile(const DriveMap& drives, const std::string& directory,
                                         const std::string& fileName, std::string_view bytes,
                                         const DiskFingerprint* expected, const ReadCheck& check) {
-    const Result<ResolvedPath> file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
-    if (!file.Ok()) return SaveError{file.Error()};
-    return ReplaceFileContent(file.Value().hostPath, bytes, expected, check);
+    return ReplaceDosFile(drives, DataFileFullName(directory, fileName), bytes, expected, check);
 }
 
 }  // namespace
@@ -133,6 +176,11 @@ Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const D
         ReplaceDataFile(drives, DataPath, DataFileName, bytes, expected, check);
     if (!saved.Ok()) return saved.Error();
     return FingerprintOf(bytes);
+}
+
+Result<void, SaveError> SaveDosFile(const SongTable& table, const DriveMap& drives,
+                                    const std::string& dosPath, const DiskFingerprint* expected) {
+    return ReplaceDosFile(drives, dosPath, FormatDataFile(table), expected, {});
 }
 
 Result<void, SaveError> SaveHostFile(const SongTable& table, const std::string& hostPath,
@@ -150,9 +198,10 @@ bool DataFileExists(const DriveMap& drives, const std::string& directory,
                     const std::string& fileName) {
     const Result<ResolvedPath> file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
     // Only a file has content to lose; the write refuses a directory by itself.
+    if (!file.Ok() || !file.Value().exists) return false;
+    if (file.Value().inImage) return !file.Value().isDirectory;
     struct stat st {};
-    return file.Ok() && file.Value().exists && stat(file.Value().hostPath.c_str(), &st) == 0 &&
-           S_ISREG(st.st_mode);
+    return stat(file.Value().hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
@@ -162,7 +211,11 @@ DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
         ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
     if (!file.Ok()) return DiskState::AsLastSeen;
     if (!file.Value().exists) return DiskState::Gone;
-    return CompareWithDisk(file.Value().hostPath, fingerprint, check);
+    const std::optional<ImageFile>& inImage = file.Value().inImage;
+    if (!inImage) return CompareWithDisk(file.Value().hostPath, fingerprint, check);
+    const Result<std::string> bytes = ReadImageFile(*inImage);
+    if (!bytes.Ok()) return DiskState::AsLastSeen;
+    return CompareWithBytes(bytes.Value(), fingerprint);
 }
 
 std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
@@ -172,7 +225,11 @@ std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
     const Result<ResolvedPath> file =
         ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
     if (!file.Ok() || !file.Value().exists) return std::nullopt;
-    return FingerprintOfFile(file.Value().hostPath, check);
+    const std::optional<ImageFile>& inImage = file.Value().inImage;
+    if (!inImage) return FingerprintOfFile(file.Value().hostPath, check);
+    const Result<std::string> bytes = ReadImageFile(*inImage);
+    if (!bytes.Ok()) return std::nullopt;
+    return FingerprintOf(bytes.Value());
 }
 
 }  // namespace tw

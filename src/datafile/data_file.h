@@ -16,8 +16,10 @@
 namespace tw {
 
 struct LoadedTable {
-    bool truncated = false;       // the file held more than 88 items
-    std::string hostPath;         // the file as found on the host (when read from one)
+    bool truncated = false;  // the file held more than 88 items
+    // The file as found on the host (when read from one); for a file inside
+    // a disk image, its name beside the image (where an emergency save goes).
+    std::string hostPath;
     DiskFingerprint onDisk = {};  // what the file held (when read from one)
 };
 using LoadResult = Result<LoadedTable>;
@@ -53,6 +55,9 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log 
 // for.
 LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
                          const std::string& DataFileName, const ReadCheck& check = {});
+// The same load on a file named by its full DOS path, with the read log.
+LoadResult LoadDosFile(SongTable& table, const DriveMap& drives, const std::string& dosPath,
+                       ReadLog* log = nullptr, const ReadCheck& check = {});
 // The same load on a file named by its host path (as a shell gives it).
 LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* log = nullptr,
                         const ReadCheck& check = {});
@@ -65,6 +70,10 @@ Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const D
                                                  const std::string& DataFileName,
                                                  const DiskFingerprint* expected = nullptr,
                                                  const ReadCheck& check = {});
+// The same save to a file named by its full DOS path.
+Result<void, SaveError> SaveDosFile(const SongTable& table, const DriveMap& drives,
+                                    const std::string& dosPath,
+                                    const DiskFingerprint* expected = nullptr);
 // The same save to a file named by its host path.
 Result<void, SaveError> SaveHostFile(const SongTable& table, const std::string& hostPath,
                                      const DiskFingerprint* expected = nullptr);

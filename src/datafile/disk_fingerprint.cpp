@@ -86,6 +86,14 @@ DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint, const 
                : DiskState::Changed;
 }
 
+DiskState CompareWithBytes(std::string_view bytes, const DiskFingerprint& fingerprint) {
+    if (bytes.size() != fingerprint.size || fingerprint.length > bytes.size())
+        return DiskState::Changed;
+    ByteHash hash;
+    hash.Add(bytes.substr(0, fingerprint.length));
+    return hash.Value() == fingerprint.hash ? DiskState::AsLastSeen : DiskState::Changed;
+}
+
 std::optional<DiskFingerprint> FingerprintOfFile(const std::string& hostPath,
                                                  const ReadCheck& check) {
     const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};

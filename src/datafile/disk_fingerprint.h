@@ -55,6 +55,9 @@ enum class DiskState {
 // The same on a file already open as `fd`, read from its start.
 [[nodiscard]] DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint,
                                             const ReadCheck& check);
+// The same on bytes already read (from a file inside a disk image).
+[[nodiscard]] DiskState CompareWithBytes(std::string_view bytes,
+                                         const DiskFingerprint& fingerprint);
 // The fingerprint of all that host file `hostPath` holds now; nothing when
 // it cannot be read.
 [[nodiscard]] std::optional<DiskFingerprint> FingerprintOfFile(const std::string& hostPath,

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "console/cp437.h"
+#include "datafile/disk_image.h"
 
 namespace tw {
 namespace {
@@ -81,6 +83,46 @@ Result<std::optional<std::string>> FindEntry(const std::string& dir, const std::
     return found;
 }
 
+// Finds `wanted` among the entries of a directory, by the same rule.
+const DirectoryEntry* FindListed(const std::vector<DirectoryEntry>& entries,
+                                 const std::string& wanted) {
+    const DirectoryEntry* found = nullptr;
+    for (const DirectoryEntry& e : entries) {
+        if (e.name == wanted) return &e;
+        if (!found && SameIgnoringCase(e.name, wanted)) found = &e;  // entries are in byte order
+    }
+    return found;
+}
+
+// DOS keeps short names in capitals: a file created in an image is named so.
+std::string Capitals(std::string name) {
+    for (char& c : name) c = FoldCase(c);
+    return name;
+}
+
+// The walk of ResolveDosPath through the directories of an image.
+Result<ResolvedPath> ResolveInImage(const std::string& image, std::uint64_t offset,
+                                    const std::vector<std::string>& parts) {
+    ImageFile file{image, offset, ""};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        Result<std::vector<DirectoryEntry>> entries =
+            ListImageDirectory({image, offset, file.path.empty() ? "/" : file.path});
+        if (!entries.Ok()) return entries.Error();
+        const DirectoryEntry* entry = FindListed(entries.Value(), parts[i]);
+        if (!entry) {
+            if (!last) return ErrorNumber::PathNotFound;
+            file.path += "/" + Capitals(parts[i]);
+            return ResolvedPath{image, false, file, false};
+        }
+        file.path += "/" + entry->name;
+        if (!last && !entry->isDirectory) return ErrorNumber::PathNotFound;
+        if (last) return ResolvedPath{image, true, file, entry->isDirectory};
+    }
+    file.path = "/";
+    return ResolvedPath{image, true, file, true};
+}
+
 Result<void> CheckDirectory(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
@@ -128,10 +170,12 @@ Result<ResolvedPath> ResolveDosPath(const DriveMap& drives, const std::string& d
         return ErrorNumber::PathFileAccessError;
     std::string path = drives.hostDir[letter - 'A'];
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::vector<std::string> parts = SplitComponents(dosPath.substr(2));
+    if (const std::optional<std::uint64_t>& offset = drives.imageOffset[letter - 'A'])
+        return ResolveInImage(path, *offset, parts);
 
     if (Result<void> drive = CheckDirectory(path); !drive.Ok()) return drive.Error();
 
-    std::vector<std::string> parts = SplitComponents(dosPath.substr(2));
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         Result<std::optional<std::string>> entry = FindEntry(path, parts[i]);
@@ -139,14 +183,40 @@ Result<ResolvedPath> ResolveDosPath(const DriveMap& drives, const std::string& d
         const std::optional<std::string>& name = entry.Value();
         if (!name) {
             if (!last) return ErrorNumber::PathNotFound;
-            return ResolvedPath{path + "/" + parts[i], false};
+            return ResolvedPath{path + "/" + parts[i], false, std::nullopt, false};
         }
         path += "/" + *name;
         if (!last) {
             if (Result<void> dir = CheckDirectory(path); !dir.Ok()) return dir.Error();
         }
     }
-    return ResolvedPath{path, true};  // with no components: the drive's directory itself
+    struct stat st {};
+    const bool isDirectory = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // With no components: the drive's directory itself.
+    return ResolvedPath{path, true, std::nullopt, isDirectory};
+}
+
+Result<std::vector<DirectoryEntry>> ListDosDirectory(const DriveMap& drives,
+                                                     const std::string& dosPath) {
+    const Result<ResolvedPath> dir = ResolveDosPath(drives, dosPath);
+    if (!dir.Ok()) return dir.Error();
+    if (!dir.Value().exists || !dir.Value().isDirectory) return ErrorNumber::PathNotFound;
+    if (dir.Value().inImage) return ListImageDirectory(*dir.Value().inImage);
+
+    DIR* d = opendir(dir.Value().hostPath.c_str());
+    if (!d) return ErrorFromErrno(errno, ErrorNumber::PathNotFound);
+    std::vector<DirectoryEntry> entries;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        const std::string path = dir.Value().hostPath + "/" + name;
+        entries.push_back({name, stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)});
+    }
+    closedir(d);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 }  // namespace tw

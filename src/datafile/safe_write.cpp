@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafile/disk_image.h"
 #include "datafile/drives.h"
 #include "datafile/file_lock.h"
 #include "datafile/open_file.h"
@@ -52,6 +53,15 @@ Result<std::string> FollowLinks(std::string path) {
 SaveError Failure(int e, ErrorNumber fallback = ErrorNumber::DeviceIOError) {
     return {ErrorFromErrno(e, fallback)};
 }
+
+// What a save writes: `bytes` as the whole file or, with `inImage`, as the
+// content of that file inside the disk image that the save replaces as a
+// whole. `imageBefore` is what the image held when the save took its lock.
+struct NewContent {
+    std::string_view bytes;
+    const ImageFile* inImage = nullptr;
+    DiskFingerprint imageBefore{};
+};
 
 SaveError ChangedOnDisk() {
     SaveError changed;
@@ -136,11 +146,33 @@ Result<void> SyncDirectory(const std::string& dir) {
 }
 
 // Whether the open file holds neither the bytes `expected` recorded nor
-// `bytes` (a save that was made and then failed at its last step put those
-// there): then another program wrote it.
-bool ChangedSince(int fd, const DiskFingerprint* expected, std::string_view bytes) {
+// the new ones (a save that was made and then failed at its last step put
+// those there): then another program wrote it. An image must still hold
+// all it held when the save began (its data file was checked then).
+bool ChangedSince(int fd, const DiskFingerprint* expected, const NewContent& content) {
+    if (content.inImage)
+        return CompareWithOpenFile(fd, content.imageBefore, {}) == DiskState::Changed;
     return expected && CompareWithOpenFile(fd, *expected, {}) == DiskState::Changed &&
-           CompareWithOpenFile(fd, FingerprintOf(bytes), {}) == DiskState::Changed;
+           CompareWithOpenFile(fd, FingerprintOf(content.bytes), {}) == DiskState::Changed;
+}
+
+// Before an image is copied (and locked): notes all it holds, and answers
+// whether its data file is no longer what `expected` recorded (nor the new
+// bytes); a data file that is gone from it counts as changed.
+Result<void, SaveError> NoteImage(const std::string& image, NewContent& content,
+                                  const DiskFingerprint* expected, const ReadCheck& check) {
+    const std::optional<DiskFingerprint> whole = FingerprintOfFile(image, check);
+    if (!whole) return Failure(errno);
+    content.imageBefore = *whole;
+    if (!expected) return {};
+    const Result<std::string> now =
+        ReadImageFile({image, content.inImage->offset, content.inImage->path});
+    if (!now.Ok() && now.Error() == ErrorNumber::FileNotFound) return ChangedOnDisk();
+    if (!now.Ok()) return {{now.Error()}};
+    if (CompareWithBytes(now.Value(), *expected) == DiskState::Changed &&
+        now.Value() != content.bytes)
+        return ChangedOnDisk();
+    return {};
 }
 
 // Copies the whole content of `from` over the start of `to` a chunk at a
@@ -167,6 +199,51 @@ bool WriteFromStart(int fd, std::string_view bytes) {
            ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
 }
 
+// Copies all of `from` into the empty file `to` and flushes it: a clone
+// that shares the blocks where the file system can (copy_file_range makes
+// one on btrfs and XFS), a copy of the bytes otherwise.
+bool CloneContent(int from, int to) {
+    struct stat st {};
+    if (fstat(from, &st) != 0) return false;
+    off_t in = 0, out = 0;
+    while (in < st.st_size) {
+        const ssize_t n =
+            copy_file_range(from, &in, to, &out, static_cast<size_t>(st.st_size - in), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && in == 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            return CopyContent(from, to);
+        if (n <= 0) return false;
+    }
+    return ftruncate(to, in) == 0 && fsync(to) == 0;
+}
+
+// Writes the new content into the file `path`, open as `fd`: the bytes
+// from its start, or the data file into the image it holds, which is first
+// cloned from `copyFrom` when that is open. False with errno set for the
+// error, or with `error` set for a failure inside an image.
+bool WriteContent(int fd, const std::string& path, const NewContent& content, int copyFrom,
+                  ErrorNumber& error) {
+    error = ErrorNumber::DeviceIOError;
+    if (!content.inImage) return WriteFromStart(fd, content.bytes);
+    if (copyFrom >= 0 && !CloneContent(copyFrom, fd)) {
+        error = ErrorFromErrno(errno, ErrorNumber::DeviceIOError);
+        return false;
+    }
+    if (const Result<void> written = WriteImageFile(path, *content.inImage, content.bytes);
+        !written.Ok()) {
+        error = written.Error();
+        errno = 0;
+        return false;
+    }
+    return fsync(fd) == 0;
+}
+
+// The save's error from WriteContent's answer.
+SaveError ContentFailure(ErrorNumber error) {
+    return errno != 0 ? Failure(errno) : SaveError{error};
+}
+
 // The backup of a file written in place: its name with the extension
 // replaced by BAK (JUKEBOX.DAT gives JUKEBOX.BAK), numbered when that
 // exists, beside it or, when its directory takes no new file, in the home
@@ -189,7 +266,7 @@ int CreateBackupFile(const std::string& target, std::string& created, bool& inHo
 // one in a directory that takes no new file. This is not atomic, so its
 // old bytes go to a backup first, which the file is put back from when any
 // later step fails.
-Result<void, SaveError> WriteInPlace(const std::string& target, int fd, std::string_view bytes,
+Result<void, SaveError> WriteInPlace(const std::string& target, int fd, const NewContent& content,
                                      const DiskFingerprint* expected) {
     std::string backupPath;
     bool inHome = false;
@@ -200,12 +277,12 @@ Result<void, SaveError> WriteInPlace(const std::string& target, int fd, std::str
         unlink(backupPath.c_str());
         return Failure(e);
     }
-    if (ChangedSince(fd, expected, bytes)) {
+    if (ChangedSince(fd, expected, content)) {
         unlink(backupPath.c_str());
         return ChangedOnDisk();
     }
-    if (!WriteFromStart(fd, bytes)) {
-        SaveError error = Failure(errno);
+    if (ErrorNumber failed{}; !WriteContent(fd, target, content, -1, failed)) {
+        SaveError error = ContentFailure(failed);
         if (CopyContent(backup.fd, fd)) {
             unlink(backupPath.c_str());
         } else {
@@ -221,14 +298,20 @@ Result<void, SaveError> WriteInPlace(const std::string& target, int fd, std::str
 // The save of an existing file, open as `fd` and locked: by a rename where
 // that keeps the file what it is, else in place.
 Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const struct stat& old,
-                                        std::string_view bytes, const DiskFingerprint* expected) {
+                                        NewContent content, const DiskFingerprint* expected,
+                                        const ReadCheck& check) {
+    if (content.inImage) {
+        if (Result<void, SaveError> noted = NoteImage(target, content, expected, check);
+            !noted.Ok())
+            return noted;
+    }
     // A rename would leave the file's other names with the old bytes.
-    if (old.st_nlink > 1) return WriteInPlace(target, fd, bytes, expected);
+    if (old.st_nlink > 1) return WriteInPlace(target, fd, content, expected);
     const std::string dir = DirectoryOf(target);
     std::string temp;
     const OpenFile tempFile{CreateTemporary(dir, temp)};
     // The file itself may be written where no temporary file can be made.
-    if (tempFile.fd < 0) return WriteInPlace(target, fd, bytes, expected);
+    if (tempFile.fd < 0) return WriteInPlace(target, fd, content, expected);
     auto fail = [&](int e) {
         unlink(temp.c_str());
         return Failure(e);
@@ -238,11 +321,15 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
         fchown(tempFile.fd, old.st_uid, old.st_gid) != 0) {
         unlink(temp.c_str());
-        return WriteInPlace(target, fd, bytes, expected);
+        return WriteInPlace(target, fd, content, expected);
     }
     if (fchmod(tempFile.fd, old.st_mode & 07777) != 0) return fail(errno);
-    if (!WriteAll(tempFile.fd, bytes) || fsync(tempFile.fd) != 0) return fail(errno);
-    if (ChangedSince(fd, expected, bytes)) {
+    if (ErrorNumber failed{}; !WriteContent(tempFile.fd, temp, content, fd, failed)) {
+        const SaveError error = ContentFailure(failed);
+        unlink(temp.c_str());
+        return error;
+    }
+    if (ChangedSince(fd, expected, content)) {
         unlink(temp.c_str());
         return ChangedOnDisk();
     }
@@ -307,9 +394,10 @@ int CreateNumberedFile(const std::string& name, std::string& created) {
     return -1;
 }
 
-Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
-                                           const DiskFingerprint* expected,
-                                           const ReadCheck& check) {
+namespace {
+
+Result<void, SaveError> Replace(const std::string& hostPath, const NewContent& content,
+                                const DiskFingerprint* expected, const ReadCheck& check) {
     const Result<std::string> followed = FollowLinks(hostPath);
     if (!followed.Ok()) return {{followed.Error()}};
     const std::string& target = followed.Value();
@@ -319,8 +407,9 @@ Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::str
         struct stat old {};
         if (stat(target.c_str(), &old) != 0) {
             if (errno != ENOENT) return Failure(errno, ErrorNumber::PathNotFound);
-            if (expected) return ChangedOnDisk();  // removed since
-            return CreateByRename(target, bytes);
+            if (content.inImage) return {{ErrorNumber::PathNotFound}};  // the drive is gone
+            if (expected) return ChangedOnDisk();                       // removed since
+            return CreateByRename(target, content.bytes);
         }
         if (!S_ISREG(old.st_mode)) return {{ErrorNumber::PathFileAccessError}};
         // The rename needs only the directory's permission, so the file's own
@@ -339,9 +428,23 @@ Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::str
             return {{ErrorNumber::PermissionDenied}};
         // Another save renamed a new file over this one while it was waited for.
         if (!StillNamedBy(file.fd, target) || fstat(file.fd, &old) != 0) continue;
-        return ReplaceExisting(target, file.fd, old, bytes, expected);
+        return ReplaceExisting(target, file.fd, old, content, expected, check);
     }
     return {{ErrorNumber::PermissionDenied}};
+}
+
+}  // namespace
+
+Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
+                                           const DiskFingerprint* expected,
+                                           const ReadCheck& check) {
+    return Replace(hostPath, {bytes}, expected, check);
+}
+
+Result<void, SaveError> ReplaceImageFileContent(const ImageFile& file, std::string_view bytes,
+                                                const DiskFingerprint* expected,
+                                                const ReadCheck& check) {
+    return Replace(file.image, {bytes, &file}, expected, check);
 }
 
 }  // namespace tw

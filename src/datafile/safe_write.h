@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "datafile/disk_fingerprint.h"
+#include "datafile/drives.h"
 #include "datafile/result.h"
 
 namespace tw {
@@ -54,6 +55,17 @@ struct SaveError {
 // running (killed ones) are removed from the directory.
 Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
                                            const DiskFingerprint* expected, const ReadCheck& check);
+// The same for a file inside a disk image, created there when it is not:
+// the image as a whole is what is replaced. It is cloned beside itself
+// under a temporary name (or backed up and written in place, by the same
+// rules), the file is written into the clone, and the clone is flushed and
+// renamed over the image. `expected` is checked on the file inside the
+// image when the save takes the image's lock; the image itself must then
+// hold the same bytes up to the rename (else changedOnDisk), so that
+// nothing another program (DOSBox) wrote into it is lost.
+Result<void, SaveError> ReplaceImageFileContent(const ImageFile& file, std::string_view bytes,
+                                                const DiskFingerprint* expected,
+                                                const ReadCheck& check);
 
 // Writes all of `bytes` to `fd`, going on after interrupted and short
 // writes. False with errno set when a write fails, as the host's own calls
