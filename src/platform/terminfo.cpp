@@ -11,6 +11,8 @@
 namespace tw {
 
 bool LoadTerminfo(int fd) {
+    // An entry loaded before is let go.
+    if (cur_term != nullptr) del_curterm(cur_term);
     int status = 0;
     return setupterm(nullptr, fd, &status) == 0;  // OK
 }
