@@ -335,9 +335,7 @@ public:
 // `colours` is how many foreground colours the terminal has (0: none).
 void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
     std::mt19937 random(7);
-    auto pick = [&random](int n) {
-        return static_cast<int>(random() % static_cast<unsigned>(n));
-    };
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const int w = 30, h = 10;
     Writer t(caps, w, h);
     TerminalGrid g(w, h, Text(U' ', 7, 0));
@@ -347,7 +345,8 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
             case 0:  // scattered cells
                 for (int k = pick(12); k >= 0; --k) {
                     TerminalCell& c = g.At(pick(h), pick(w));
-                    c = Text(pick(3) == 0 ? U' ' : U"ab═☺"[pick(4)], pick(colours > 0 ? colours : 16), pick(8));
+                    c = Text(pick(3) == 0 ? U' ' : U"ab═☺"[pick(4)],
+                             pick(colours > 0 ? colours : 16), pick(8));
                     c.style.bold = pick(5) == 0;
                     c.style.blink = pick(7) == 0;
                     c.lineDrawing = c.ch == U'a' && pick(2) == 0;

@@ -56,12 +56,12 @@ std::string WithoutPadding(const std::string& s) {
 
 TerminalWriter::TerminalWriter(const TerminalCapabilities& caps) : caps_(caps) {
     for (std::string* s :
-         {&caps_.cup,   &caps_.home,  &caps_.hpa,   &caps_.vpa,  &caps_.cuf,   &caps_.cub,
-          &caps_.cuu,   &caps_.cud,   &caps_.cuf1,  &caps_.cub1, &caps_.cuu1,  &caps_.cud1,
-          &caps_.csr,   &caps_.ind,   &caps_.ri,    &caps_.indn, &caps_.rin,   &caps_.clear,
-          &caps_.el,    &caps_.ech,   &caps_.rep,   &caps_.sgr0,  &caps_.bold, &caps_.blink, &caps_.rev,
-          &caps_.setaf, &caps_.setab, &caps_.setf,  &caps_.setb, &caps_.smacs, &caps_.rmacs,
-          &caps_.civis, &caps_.cnorm, &caps_.cvvis, &caps_.ss,   &caps_.se})
+         {&caps_.cup,   &caps_.home,  &caps_.hpa,   &caps_.vpa,   &caps_.cuf,  &caps_.cub,
+          &caps_.cuu,   &caps_.cud,   &caps_.cuf1,  &caps_.cub1,  &caps_.cuu1, &caps_.cud1,
+          &caps_.csr,   &caps_.ind,   &caps_.ri,    &caps_.indn,  &caps_.rin,  &caps_.clear,
+          &caps_.el,    &caps_.ech,   &caps_.rep,   &caps_.sgr0,  &caps_.bold, &caps_.blink,
+          &caps_.rev,   &caps_.setaf, &caps_.setab, &caps_.setf,  &caps_.setb, &caps_.smacs,
+          &caps_.rmacs, &caps_.civis, &caps_.cnorm, &caps_.cvvis, &caps_.ss,   &caps_.se})
         *s = WithoutPadding(*s);
     // A plain line feed also returns the carriage where the terminal's output
     // modes say so; motion uses it only after a carriage return.
