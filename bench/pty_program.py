@@ -25,16 +25,17 @@ def cpu_seconds(pid):
 
 
 class PtyProgram:
-    """Starts `argv` at 80x25 (TERM=xterm-256color) and keeps all it writes.
-    The screen counts as drawn once nothing has come for `quiet` seconds."""
+    """Starts `argv` at 80x25 (TERM=xterm-256color unless told) and keeps all
+    it writes. The screen counts as drawn once nothing has come for `quiet`
+    seconds."""
 
-    def __init__(self, argv, quiet):
+    def __init__(self, argv, quiet, term="xterm-256color"):
         self.quiet = quiet
         self.started = time.monotonic()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             set_size(0, 25, 80)
-            env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+            env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8")
             os.execve(argv[0], argv, env)
         self.output = bytearray()
         self.last_output = self.started

@@ -11,13 +11,17 @@ and prints:
   (forced by a change of the window size);
 - side by side with nano on the same pseudo-terminal, when nano is installed
   (as root the script installs it): the bytes of a one-line step of the list
-  (goal at most 140), of PgDn (goal at most 860), of a typed character and a
+  (goal at most 105), of PgDn (goal at most 860), of a typed character and a
   Backspace in a line entry (Add's line-number prompt; goal at most 12 each),
   of the repaint after a SIGWINCH of the same size, and the times from a key
   to the first byte of the answer (goal at most 1.1x nano's) and from the
   start to the first screen (goal at most 1.2x nano's), medians of
   alternating runs. nano pages through an 88-line text file, the program
-  through an 88-song list.
+  through an 88-song list;
+- a table of its own for the terminals without background-colour erase or
+  character erase (screen, screen-256color, vt100, vt220, xterm-mono): the
+  one-line step and the repaint after SIGWINCH there (goals for
+  screen-256color at most 130 and 2,600 B).
 """
 
 import os
@@ -93,11 +97,11 @@ def find_nano():
 class Side:
     """One of the two programs, started at its screen for paging."""
 
-    def __init__(self, argv, ready):
-        self.argv, self.ready = argv, ready
+    def __init__(self, argv, ready, term="xterm-256color"):
+        self.argv, self.ready, self.term = argv, ready, term
 
     def start(self):
-        p = PtyProgram(self.argv, 0.15)
+        p = PtyProgram(self.argv, 0.15, self.term)
         p.wait_for(self.ready)
         return p
 
@@ -137,6 +141,7 @@ def versus_nano(binary):
         ours = Side([binary, "--sound", "off", "--drive", f"C={drive}"], "press any key")
         theirs = Side([nano, "--ignorercfiles", text], "Line 1 of") if nano else None
         run(ours, theirs)
+        without_erase(ours)
     finally:
         shutil.rmtree(root)
 
@@ -220,11 +225,11 @@ def run(ours, theirs):
         print(f"{what}: {mine[key]:.0f} B ({beside}; {goal})")
 
     print("side by side with nano (80x25, TERM=xterm-256color):")
-    line("  one-line step of the list", "step", "goal at most 140 B")
+    line("  one-line step of the list", "step", "goal at most 105 B")
     line("  PgDn", "page", "goal at most 860 B")
     line("  a typed character in Add's line-number prompt", "typed", "goal at most 12 B")
     line("  a Backspace there", "rubbed", "goal at most 12 B")
-    line("  repaint after SIGWINCH of the same size", "winch", "no goal")
+    line("  repaint after SIGWINCH of the same size", "winch", "goal at most nano's")
     for what, values, goal in (("a key to the first byte of its answer", keys, 1.1),
                                ("start to the first screen", starts, 1.2)):
         ours_ms = statistics.median(values["ours"]) * 1000
@@ -234,6 +239,21 @@ def run(ours, theirs):
                   f"goal at most {goal}x; medians of {ROUNDS} alternating runs)")
         else:
             print(f"  {what}: {ours_ms:.3f} ms (nano not installed; goal at most {goal}x nano's)")
+
+
+# Terminals without background-colour erase or character erase, and the
+# goals of the one whose figures stand in the table of goals.
+WITHOUT_ERASE = ("screen", "screen-256color", "vt100", "vt220", "xterm-mono")
+WITHOUT_ERASE_GOALS = {"screen-256color": ("at most 130 B", "at most 2,600 B")}
+
+
+def without_erase(ours):
+    print("without background-colour erase or character erase (80x25):")
+    for term in WITHOUT_ERASE:
+        mine = figures_of_ours(Side(ours.argv, ours.ready, term))
+        step_goal, winch_goal = WITHOUT_ERASE_GOALS.get(term, ("no goal", "no goal"))
+        print(f"  TERM={term:16} one-line step {mine['step']:5.0f} B ({step_goal}); "
+              f"repaint after SIGWINCH {mine['winch']:5.0f} B ({winch_goal})")
 
 
 if __name__ == "__main__":

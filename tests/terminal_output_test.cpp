@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/terminfo.h"
 
 namespace tw {
 namespace {
@@ -37,6 +40,8 @@ TerminalCapabilities XtermCaps() {
     c.clear = "\x1b[H\x1b[2J";
     c.el = "\x1b[K";
     c.ech = "\x1b[%p1%dX";
+    c.rep = "%p1%c\x1b[%p2%{1}%-%db";
+    c.repUtf8 = true;
     c.sgr0 = "\x1b(B\x1b[m";
     c.bold = "\x1b[1m";
     c.blink = "\x1b[5m";
@@ -58,13 +63,14 @@ TerminalCapabilities NoBackgroundEraseCaps() {
     TerminalCapabilities c = XtermCaps();
     c.bce = false;
     c.ech.clear();
+    c.rep.clear();
     c.cuu1 = "\x1bM";
     return c;
 }
 
 TerminalCapabilities Vt100Caps() {
     TerminalCapabilities c = XtermCaps();
-    c.hpa = c.vpa = c.ech = c.indn = c.rin = c.setaf = c.setab = "";
+    c.hpa = c.vpa = c.ech = c.indn = c.rin = c.setaf = c.setab = c.rep = c.civis = "";
     c.cuf1 = "\x1b[C$<2>";
     c.sgr0 = "\x1b[m\x0f$<2>";
     c.smacs = "\x0e";
@@ -76,7 +82,8 @@ TerminalCapabilities Vt100Caps() {
 // What a VT-style terminal does with the bytes: cursor addressing and
 // relative moves, line feeds that scroll the scroll region, erasing in the
 // current background where `bce` says so, and the deferred wrap at the
-// right margin. Cells record the rendition they were written or erased in.
+// right margin. Cells record the rendition they were written or erased in;
+// without `bce` an erase still spreads reverse video, as some emulators do.
 class VtModel {
 public:
     VtModel(int w, int h, bool bce) : w_(w), h_(h), bce_(bce), grid_(w, h), bottom_(h - 1) {}
@@ -126,6 +133,7 @@ private:
     TerminalCell Blank() const {
         TerminalCell c;
         if (bce_) c.style.bg = pen_.bg;
+        c.style.reverse = pen_.reverse;
         return c;
     }
     void ScrollUp(int n) {
@@ -143,6 +151,7 @@ private:
         }
     }
     void Print(char32_t c) {
+        last_ = c;
         if (wrap_) {
             col_ = 0;
             LineFeed();
@@ -163,6 +172,7 @@ private:
             if (p == 1) pen_.bold = true;
             if (p == 5) pen_.blink = true;
             if (p == 7) pen_.reverse = true;
+            if (p == 10 || p == 11) lineDrawing_ = p == 11;
             if (p >= 30 && p <= 37) pen_.fg = p - 30;
             if (p >= 90 && p <= 97) pen_.fg = p - 90 + 8;
             if (p >= 40 && p <= 47) pen_.bg = p - 40;
@@ -173,6 +183,10 @@ private:
         if (s[i] == '(') {
             lineDrawing_ = s[i + 1] == '0';
             return i + 2;
+        }
+        if (s[i] == 'D') {
+            LineFeed();
+            return i + 1;
         }
         if (s[i] == 'M') {
             wrap_ = false;
@@ -209,8 +223,12 @@ private:
                 break;
             case 'G': col_ = n - 1, wrap_ = false; break;
             case 'd': row_ = n - 1; break;
-            case 'A': row_ = std::max(row_ - n, 0); break;
-            case 'B': row_ = std::min(row_ + n, h_ - 1); break;
+            // Inside the scroll region up and down stop at its margins.
+            case 'A': row_ = std::max(row_ - n, row_ >= top_ ? top_ : 0); break;
+            case 'B': row_ = std::min(row_ + n, row_ <= bottom_ ? bottom_ : h_ - 1); break;
+            case 'b':
+                for (int k = 0; k < n; ++k) Print(last_);
+                break;
             case 'C': col_ = std::min(col_ + n, w_ - 1), wrap_ = false; break;
             case 'D': col_ = std::max(col_ - n, 0), wrap_ = false; break;
             case 'J':
@@ -241,6 +259,7 @@ private:
     int row_ = 0, col_ = 0, top_ = 0;
     int bottom_;
     bool wrap_ = false, lineDrawing_ = false;
+    char32_t last_ = U' ';
     TerminalStyle pen_;
 };
 
@@ -291,14 +310,15 @@ TerminalGrid Monochrome(TerminalGrid g) {
 class Writer {
 public:
     Writer(const TerminalCapabilities& caps, int w, int h)
-        : writer_(caps), vt_(w, h, caps.bce), w_(w), h_(h) {
+        : writer_(caps), vt_(w, h, caps.bce), w_(w), h_(h), hides_(!caps.civis.empty()) {
         writer_.Forget(w, h);
     }
     std::string Show(const TerminalGrid& g, CursorTarget cursor = {}) {
         std::string bytes = writer_.Frame(g, cursor);
         vt_.Feed(bytes);
         EXPECT_EQ(Differences(vt_.Grid(), g), "");
-        if (cursor.look != TerminalCursor::Hidden) {
+        // A cursor that cannot be hidden rests where the console has it.
+        if (cursor.look != TerminalCursor::Hidden || !hides_) {
             EXPECT_EQ(vt_.Row(), cursor.row);
             EXPECT_EQ(vt_.Col(), cursor.col);
         }
@@ -307,61 +327,102 @@ public:
     TerminalWriter writer_;
     VtModel vt_;
     int w_, h_;
+    bool hides_;
 };
 
+// Four hundred frames of scattered cells, runs of blanks, bands of rows
+// moved and whole new screens, each checked on the model as it arrives;
+// `colours` is how many foreground colours the terminal has (0: none).
+void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int w = 30, h = 10;
+    Writer t(caps, w, h);
+    TerminalGrid g(w, h, Text(U' ', 7, 0));
+    int scrolls = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        switch (pick(4)) {
+            case 0:  // scattered cells
+                for (int k = pick(12); k >= 0; --k) {
+                    TerminalCell& c = g.At(pick(h), pick(w));
+                    c = Text(pick(3) == 0 ? U' ' : U"ab═☺"[pick(4)],
+                             pick(colours > 0 ? colours : 16), pick(8));
+                    c.style.bold = pick(5) == 0;
+                    c.style.blink = pick(7) == 0;
+                    c.lineDrawing = c.ch == U'a' && pick(2) == 0;
+                }
+                break;
+            case 1: {  // a band of rows moves by one to three rows
+                const int top = pick(h - 2), bottom = top + 2 + pick(h - top - 2);
+                const int by = (pick(3) + 1) * (pick(2) ? 1 : -1);
+                TerminalGrid moved = g;
+                for (int r = top; r <= bottom; ++r)
+                    for (int c = 0; c < w; ++c)
+                        if (r + by >= top && r + by <= bottom) moved.At(r, c) = g.At(r + by, c);
+                g = moved;
+                break;
+            }
+            case 2: {  // a run of blanks
+                const int r = pick(h), c0 = pick(w), bg = pick(8);
+                for (int c = c0; c < w && c < c0 + pick(w); ++c) g.At(r, c) = Text(U' ', 7, bg);
+                break;
+            }
+            default: g = Screenful(w, h, pick(5)); break;
+        }
+        if (colours == 0) g = Monochrome(g);
+        for (TerminalCell& c : g.cells) {
+            if (colours == 8) c.style.fg %= 8;
+            if (caps.blink.empty()) c.style.blink = false;  // xterm-mono has none
+        }
+        CursorTarget cursor;
+        if (pick(3) == 0) cursor = {pick(h), pick(w), TerminalCursor::Underline};
+        scrolls += t.Show(g, cursor).find('r') != std::string::npos ? 1 : 0;
+        if (frame % 97 == 0) t.writer_.Forget(w, h);  // as after a stop or a new size
+    }
+    if (!caps.csr.empty()) {
+        EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
+    }
+}
+
 TEST(TerminalWriter, RandomScreensEndUpOnTheTerminalAsGiven) {
+    TerminalCapabilities noUtf8Repeat = XtermCaps();
+    noUtf8Repeat.repUtf8 = false;
     const struct {
         const char* name = "";
         TerminalCapabilities caps;
-        bool colours = true;
-    } terminals[] = {{"xterm", XtermCaps(), true},
-                     {"no bce", NoBackgroundEraseCaps(), true},
-                     {"vt100", Vt100Caps(), false}};
+        int colours = 16;
+    } terminals[] = {{"xterm", XtermCaps(), 16},
+                     {"repeating one byte", noUtf8Repeat, 16},
+                     {"no bce", NoBackgroundEraseCaps(), 16},
+                     {"vt100", Vt100Caps(), 0}};
     for (const auto& [name, caps, colours] : terminals) {
         SCOPED_TRACE(name);
-        std::mt19937 random(7);
-        auto pick = [&random](int n) {
-            return static_cast<int>(random() % static_cast<unsigned>(n));
-        };
-        const int w = 30, h = 10;
-        Writer t(caps, w, h);
-        TerminalGrid g(w, h, Text(U' ', 7, 0));
-        int scrolls = 0;
-        for (int frame = 0; frame < 400; ++frame) {
-            switch (pick(4)) {
-                case 0:  // scattered cells
-                    for (int k = pick(12); k >= 0; --k) {
-                        TerminalCell& c = g.At(pick(h), pick(w));
-                        c = Text(pick(3) == 0 ? U' ' : U"ab═☺"[pick(4)], pick(16), pick(8));
-                        c.style.bold = pick(5) == 0;
-                        c.style.blink = pick(7) == 0;
-                        c.lineDrawing = c.ch == U'a' && pick(2) == 0;
-                    }
-                    break;
-                case 1: {  // a band of rows moves by one to three rows
-                    const int top = pick(h - 2), bottom = top + 2 + pick(h - top - 2);
-                    const int by = (pick(3) + 1) * (pick(2) ? 1 : -1);
-                    TerminalGrid moved = g;
-                    for (int r = top; r <= bottom; ++r)
-                        for (int c = 0; c < w; ++c)
-                            if (r + by >= top && r + by <= bottom) moved.At(r, c) = g.At(r + by, c);
-                    g = moved;
-                    break;
-                }
-                case 2: {  // a run of blanks
-                    const int r = pick(h), c0 = pick(w), bg = pick(8);
-                    for (int c = c0; c < w && c < c0 + pick(w); ++c) g.At(r, c) = Text(U' ', 7, bg);
-                    break;
-                }
-                default: g = Screenful(w, h, pick(5)); break;
-            }
-            if (!colours) g = Monochrome(g);
-            CursorTarget cursor;
-            if (pick(3) == 0) cursor = {pick(h), pick(w), TerminalCursor::Underline};
-            scrolls += t.Show(g, cursor).find('r') != std::string::npos ? 1 : 0;
-            if (frame % 97 == 0) t.writer_.Forget(w, h);  // as after a stop or a new size
+        ShowRandomFrames(caps, colours);
+    }
+}
+
+// The same on the entries of the terminals the program is tried on, as the
+// program reads them.
+TEST(TerminalWriter, RandomScreensEndUpOnEveryTerminalOfTheMatrix) {
+    const char* const was = std::getenv("TERM");
+    const std::string before = was ? was : "";
+    for (const char* term : {"xterm", "xterm-256color", "screen", "screen-256color",
+                             "tmux-256color", "linux", "vt100", "vt220", "xterm-mono"}) {
+        SCOPED_TRACE(term);
+        setenv("TERM", term, 1);
+        if (!LoadTerminfo(-1)) {
+            ADD_FAILURE() << "no terminfo entry";
+            continue;
         }
-        EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
+        TerminalCapabilities caps = ReadTerminalCapabilities();
+        caps.repUtf8 = true;
+        const int colours = caps.setaf.empty() ? 0 : std::min(TerminfoNumber("colors"), 16);
+        ShowRandomFrames(caps, colours);
+    }
+    if (was) {
+        setenv("TERM", before.c_str(), 1);
+    } else {
+        unsetenv("TERM");
     }
 }
 

@@ -56,18 +56,30 @@ std::string WithoutPadding(const std::string& s) {
 
 TerminalWriter::TerminalWriter(const TerminalCapabilities& caps) : caps_(caps) {
     for (std::string* s :
-         {&caps_.cup,   &caps_.home,  &caps_.hpa,   &caps_.vpa,  &caps_.cuf,   &caps_.cub,
-          &caps_.cuu,   &caps_.cud,   &caps_.cuf1,  &caps_.cub1, &caps_.cuu1,  &caps_.cud1,
-          &caps_.csr,   &caps_.ind,   &caps_.ri,    &caps_.indn, &caps_.rin,   &caps_.clear,
-          &caps_.el,    &caps_.ech,   &caps_.sgr0,  &caps_.bold, &caps_.blink, &caps_.rev,
-          &caps_.setaf, &caps_.setab, &caps_.setf,  &caps_.setb, &caps_.smacs, &caps_.rmacs,
-          &caps_.civis, &caps_.cnorm, &caps_.cvvis, &caps_.ss,   &caps_.se})
+         {&caps_.cup,   &caps_.home,  &caps_.hpa,   &caps_.vpa,   &caps_.cuf,  &caps_.cub,
+          &caps_.cuu,   &caps_.cud,   &caps_.cuf1,  &caps_.cub1,  &caps_.cuu1, &caps_.cud1,
+          &caps_.csr,   &caps_.ind,   &caps_.ri,    &caps_.indn,  &caps_.rin,  &caps_.clear,
+          &caps_.el,    &caps_.ech,   &caps_.rep,   &caps_.sgr0,  &caps_.bold, &caps_.blink,
+          &caps_.rev,   &caps_.setaf, &caps_.setab, &caps_.setf,  &caps_.setb, &caps_.smacs,
+          &caps_.rmacs, &caps_.civis, &caps_.cnorm, &caps_.cvvis, &caps_.ss,   &caps_.se})
         *s = WithoutPadding(*s);
     // A plain line feed also returns the carriage where the terminal's output
     // modes say so; motion uses it only after a carriage return.
     if (caps_.cud1 == "\n") caps_.cud1.clear();
     sgr0EndsLineDrawing_ =
         !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos;
+    // The ANSI scroll region goes back to the whole terminal without
+    // numbers. A region left between frames needs a terminal whose last
+    // column does not wrap at once, which would scroll it.
+    if (caps_.csr == "\x1b[%i%p1%d;%p2%dr") regionReset_ = "\x1b[r";
+    keepsRegion_ = !regionReset_.empty() && (caps_.xenl || !caps_.am);
+    // The repeat is used for the cells after one written as usual: where it
+    // leads with the character itself and the rest does not depend on it.
+    if (!caps_.rep.empty()) {
+        const std::string x = ExpandCapability(caps_.rep, 'x', 3).value_or(std::string());
+        const std::string y = ExpandCapability(caps_.rep, 'y', 3).value_or(std::string());
+        repeats_ = x.size() > 1 && x[0] == 'x' && y[0] == 'y' && x.compare(1, x.npos, y, 1) == 0;
+    }
 }
 
 const std::string& TerminalWriter::Expand(const std::string& cap, int a, int b) const {
@@ -93,6 +105,9 @@ std::string TerminalWriter::Repeat(const std::string& s, int n) const {
 }
 
 void TerminalWriter::Forget(int width, int height) {
+    if (regionBottom_ >= 0) regionKnown_ = false;  // set again with the next frame
+    regionTop_ = 0;
+    regionBottom_ = -1;
     shown_ = TerminalGrid(width, height);
     known_.assign(shown_.cells.size(), false);
     cleared_ = false;
@@ -154,16 +169,23 @@ void TerminalWriter::AppendCell(std::string& out, Pen& pen, const TerminalCell& 
 }
 
 void TerminalWriter::Put(std::string& out, int row, int col, const TerminalCell& cell) {
-    AppendCell(out, pen_, cell);
-    shown_.At(row, col) = cell;
-    known_[IndexOf(row, col)] = true;
-    if (col + 1 < shown_.width) {
-        at_ = {row, col + 1};
-    } else {
-        // The wrap is pending or done, depending on the terminal: only an
-        // absolute move or a carriage return is sure to land.
-        at_ = caps_.xenl ? Position{row, -1} : Position{};
+    // A blank is written in the pen's foreground and bold, whatever they are.
+    TerminalCell written = cell;
+    if (PlainBlank(cell) && pen_.known && !pen_.style.reverse) {
+        written.style.fg = pen_.style.fg;
+        written.style.bold = pen_.style.bold;
     }
+    AppendCell(out, pen_, written);
+    shown_.At(row, col) = written;
+    known_[IndexOf(row, col)] = true;
+    at_ = After(row, col);
+}
+
+TerminalWriter::Position TerminalWriter::After(int row, int col) const {
+    if (col + 1 < shown_.width) return {row, col + 1};
+    // The wrap is pending or done, depending on the terminal: only an
+    // absolute move or a carriage return is sure to land.
+    return caps_.xenl ? Position{row, -1} : Position{};
 }
 
 std::string TerminalWriter::Motion(int row, int col) const {
@@ -183,6 +205,8 @@ std::string TerminalWriter::Motion(int row, int col) const {
     const int down = row - at_.row;
     if (down == 0) {
         verticals.push_back({std::string(), at_.col});
+    } else if (!MovesFreely(at_.row, row)) {
+        // Only addressing is sure to cross a margin of the scroll region.
     } else if (down > 0) {
         if (!caps_.cud.empty()) verticals.push_back({Expand(caps_.cud, down), at_.col});
         if (!caps_.cud1.empty()) verticals.push_back({Repeat(caps_.cud1, down), at_.col});
@@ -219,6 +243,40 @@ std::string TerminalWriter::Motion(int row, int col) const {
     return best;
 }
 
+bool TerminalWriter::MovesFreely(int from, int to) const {
+    if (regionBottom_ < 0) return true;
+    auto side = [this](int row) { return row < regionTop_ ? 0 : row <= regionBottom_ ? 1 : 2; };
+    return side(from) == side(to);
+}
+
+void TerminalWriter::SetScrollRegion(std::string& out, int top, int bottom) {
+    const bool whole = top == 0 && bottom == shown_.height - 1;
+    if (regionKnown_ && regionTop_ == top && regionBottom_ == (whole ? -1 : bottom)) return;
+    out += whole && !regionReset_.empty() ? regionReset_ : Expand(caps_.csr, top, bottom);
+    regionTop_ = top;
+    regionBottom_ = whole ? -1 : bottom;
+    regionKnown_ = true;
+    at_ = {};  // where the cursor goes is up to the terminal
+}
+
+void TerminalWriter::MoveToScrollRow(std::string& out, int row) {
+    // Any column of the row serves: staying in the cursor's may spare the
+    // move along the row.
+    if (at_.row >= 0 && at_.col > 0 && Motion(row, at_.col).size() < Motion(row, 0).size()) {
+        MoveTo(out, row, at_.col);
+    } else {
+        MoveTo(out, row, 0);
+    }
+}
+
+void TerminalWriter::PlainPenForErase(std::string& out) {
+    if (!pen_.known) return;
+    TerminalStyle plain = pen_.style;
+    plain.reverse = false;
+    if (!caps_.bce) plain.bold = false;
+    AppendStyle(out, pen_, plain);
+}
+
 void TerminalWriter::MoveTo(std::string& out, int row, int col) {
     if (at_.row == row && at_.col == col) return;
     out += Motion(row, col);
@@ -231,6 +289,7 @@ void TerminalWriter::ClearAll(std::string& out, const TerminalGrid& target) {
     TerminalStyle blank = target.At(0, 0).style;
     blank.bold = blank.blink = blank.reverse = false;
     AppendStyle(out, pen_, blank);
+    if (!regionKnown_) SetScrollRegion(out, 0, shown_.height - 1);
     if (!caps_.clear.empty()) {
         out += caps_.clear;
         shown_.cells.assign(shown_.cells.size(), Erased());
@@ -340,18 +399,18 @@ void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int to
         if (!pen_.known) blank = TerminalStyle{DefaultColour, blank.bg};
         AppendStyle(out, pen_, blank);
     }
-    const bool band = top != 0 || bottom != h - 1;
-    if (band) {
-        out += Expand(caps_.csr, top, bottom);
-        at_ = {};  // where the cursor goes is up to the terminal
-    }
+    PlainPenForErase(out);
+    SetScrollRegion(out, top, bottom);
     if (by > 0) {
-        MoveTo(out, bottom, 0);
+        MoveToScrollRow(out, bottom);
         const std::string each = Repeat(caps_.ind, n);
         const std::string once = Expand(caps_.indn, n);
-        out += caps_.ind.empty() || (!once.empty() && once.size() < each.size()) ? once : each;
+        const bool useOnce = caps_.ind.empty() || (!once.empty() && once.size() < each.size());
+        out += useOnce ? once : each;
+        // A line feed may also return the carriage.
+        if (!useOnce && caps_.ind == "\n" && at_.col != 0) at_.col = -1;
     } else {
-        MoveTo(out, top, 0);
+        MoveToScrollRow(out, top);
         const std::string each = Repeat(caps_.ri, n);
         const std::string once = Expand(caps_.rin, n);
         out += caps_.ri.empty() || (!once.empty() && once.size() < each.size()) ? once : each;
@@ -371,10 +430,7 @@ void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int to
     const int firstNew = by > 0 ? bottom + 1 - n : top;
     std::fill(cells + rowStart(firstNew), cells + rowStart(firstNew + n), Erased());
     std::fill(known + rowStart(firstNew), known + rowStart(firstNew + n), true);
-    if (band) {
-        out += Expand(caps_.csr, 0, h - 1);
-        at_ = {};
-    }
+    if (!keepsRegion_) SetScrollRegion(out, 0, h - 1);
 }
 
 bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int row, int col) {
@@ -397,10 +453,13 @@ bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int 
     }
     if (changed == 0) return false;
     const bool toEnd = end == w && !caps_.el.empty();
-    if (!toEnd && caps_.ech.empty()) return false;
+    // Within a row the repeat of a blank costs less and needs no move on.
+    if (!toEnd && (caps_.ech.empty() || repeats_)) return false;
     const std::string erase = toEnd ? caps_.el : Expand(caps_.ech, end - col);
     TerminalStyle style = pen_.known ? pen_.style : TerminalStyle{};
     style.bg = bg;
+    style.reverse = false;
+    if (!caps_.bce) style.bold = false;
     Pen pen = pen_;
     std::string styleBytes;
     AppendStyle(styleBytes, pen, style);
@@ -444,13 +503,45 @@ void TerminalWriter::DrawRow(std::string& out, const TerminalGrid& target, int r
             }
         }
         MoveTo(out, row, col);
-        Put(out, row, col, want);
+        PutRun(out, target, row, col);
     }
+}
+
+void TerminalWriter::PutRun(std::string& out, const TerminalGrid& target, int row, int col) {
+    const TerminalCell& want = target.At(row, col);
+    Put(out, row, col, want);
+    const TerminalCell written = shown_.At(row, col);
+    if (!repeats_ || (written.ch >= 0x80 && !caps_.repUtf8)) return;
+    const int w = shown_.width;
+    // Writing the last cell of the last row would scroll this terminal.
+    const int end = row == shown_.height - 1 && caps_.am && !caps_.xenl ? w - 1 : w;
+    int last = col;  // the last cell of the run the terminal does not show yet
+    for (int c = col + 1; c < end && Same(written, target.At(row, c)); ++c)
+        if (!known_[IndexOf(row, c)] || !Same(shown_.At(row, c), target.At(row, c))) last = c;
+    // A run of blanks to the end of the row is left to erasing.
+    if (last == w - 1 && PlainBlank(want) && !caps_.el.empty() &&
+        (caps_.bce || want.style.bg == DefaultColour))
+        return;
+    const int more = last - col;
+    if (more == 0) return;
+    const std::string& tail = Expand(caps_.rep, 'x', more + 1);
+    std::string one;
+    AppendUtf8(written.ch, one);
+    if (tail.size() - 1 >= one.size() * static_cast<size_t>(more)) return;
+    out.append(tail, 1);
+    for (int c = col + 1; c <= last; ++c) {
+        shown_.At(row, c) = written;
+        known_[IndexOf(row, c)] = true;
+    }
+    at_ = After(row, last);
 }
 
 void TerminalWriter::PlaceCursor(std::string& out, const CursorTarget& cursor) {
     const bool visibleBefore = lookKnown_ && look_ != TerminalCursor::Hidden;
     if (cursor.look == TerminalCursor::Hidden) {
+        // A cursor that cannot be hidden stands where the console has it, as
+        // after any other frame.
+        if (caps_.civis.empty()) MoveTo(out, cursor.row, cursor.col);
         if (!lookKnown_ || look_ != TerminalCursor::Hidden) out += caps_.civis;
     } else {
         MoveTo(out, cursor.row, cursor.col);
@@ -492,6 +583,7 @@ std::string TerminalWriter::Leave(int row) {
     if (pen_.lineDrawing && !sgr0EndsLineDrawing_) out += caps_.rmacs;
     pen_ = {};
     const int h = shown_.height;
+    SetScrollRegion(out, 0, h - 1);
     if (row < h) {
         MoveTo(out, row, 0);
     } else {

@@ -20,6 +20,10 @@ struct TerminalCapabilities {
     std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1;
     std::string csr, ind, ri, indn, rin;
     std::string clear, el, ech;
+    std::string rep;  // a character repeated: %p1 the character, %p2 how often
+    // The entry's repeat takes a character of one byte; whether it also
+    // repeats one sent in UTF-8 is up to the emulator (tmux does not).
+    bool repUtf8 = false;
     std::string sgr0, bold, blink, rev, setaf, setab, setf, setb;
     std::string smacs, rmacs;
     std::string civis, cnorm, cvvis;
@@ -89,6 +93,9 @@ public:
     // Whether a frame has changed the cursor's style (so that it must be
     // put back at the end).
     bool UsedCursorStyle() const { return usedCursorStyle_; }
+    // What sets the whole terminal as the scroll region again where frames
+    // may leave a smaller one between them (for a crash); empty elsewhere.
+    std::string ScrollRegionReset() const { return keepsRegion_ ? regionReset_ : std::string(); }
 
 private:
     struct Position {
@@ -104,16 +111,18 @@ private:
     const std::string& Expand(const std::string& cap, int a, int b = 0) const;
     std::string Repeat(const std::string& s, int n) const;
     size_t IndexOf(int row, int col) const;
+    // A blank that shows only its background: its foreground and bold are
+    // not seen.
+    static bool PlainBlank(const TerminalCell& c) {
+        return c.ch == U' ' && !c.lineDrawing && !c.style.reverse;
+    }
     // Whether a cell the terminal shows already shows `want`. Called for
     // every cell of every frame, so it is kept where it can be inlined.
     static bool Same(const TerminalCell& shown, const TerminalCell& want) {
         if (shown.style == want.style)
             return shown.ch == want.ch && shown.lineDrawing == want.lineDrawing;
         // An erased cell stands for any blank of its background.
-        const TerminalStyle& s = shown.style;
-        return shown.ch == U' ' && want.ch == U' ' && !shown.lineDrawing && !want.lineDrawing &&
-               s.fg == DefaultColour && !s.bold && !s.blink && !s.reverse && !want.style.reverse &&
-               want.style.bg == s.bg;
+        return PlainBlank(shown) && PlainBlank(want) && want.style.bg == shown.style.bg;
     }
     // A cell as erasing leaves it: now, and with a background of `bg`.
     TerminalCell Erased() const;
@@ -133,7 +142,21 @@ private:
     void Scroll(std::string& out, const TerminalGrid& target, int top, int bottom, int by);
     // Erases the blanks from `col` on where that costs less than writing them.
     bool EraseRun(std::string& out, const TerminalGrid& target, int row, int col);
+    // Writes the cell at `col`, where the cursor stands, and the run of
+    // cells that look like it after it with the terminal's repeat where that
+    // costs less than writing them one by one.
+    void PutRun(std::string& out, const TerminalGrid& target, int row, int col);
+    // Where the cursor stands after writing the cell at `col`.
+    Position After(int row, int col) const;
     void DrawRow(std::string& out, const TerminalGrid& target, int row);
+    // Where the scroll region leaves relative up and down moves from `from`
+    // to `to` as they are elsewhere: both rows on the same side of a margin.
+    bool MovesFreely(int from, int to) const;
+    void SetScrollRegion(std::string& out, int top, int bottom);
+    void MoveToScrollRow(std::string& out, int row);
+    // Attributes an erase or a scroll would spread to its blanks on a
+    // terminal without background-colour erase are taken away first.
+    void PlainPenForErase(std::string& out);
     void PlaceCursor(std::string& out, const CursorTarget& cursor);
 
     TerminalCapabilities caps_;
@@ -143,6 +166,14 @@ private:
     bool cleared_ = false;
     Position at_;
     Pen pen_;
+    // The scroll region as the terminal has it (a bottom of -1: the whole
+    // terminal). Where the terminal has a short reset, a region is kept
+    // after a scroll, for the next one over the same rows.
+    int regionTop_ = 0, regionBottom_ = -1;
+    bool regionKnown_ = true;
+    std::string regionReset_;  // the bytes back to the whole terminal, without numbers
+    bool keepsRegion_ = false;
+    bool repeats_ = false;  // rep can repeat the character just written
     TerminalCursor look_ = TerminalCursor::Hidden;
     bool lookKnown_ = false;
     bool usedCursorStyle_ = false;

@@ -11,6 +11,8 @@
 namespace tw {
 
 bool LoadTerminfo(int fd) {
+    // An entry loaded before is let go.
+    if (cur_term != nullptr) del_curterm(cur_term);
     int status = 0;
     return setupterm(nullptr, fd, &status) == 0;  // OK
 }
@@ -37,10 +39,10 @@ TerminalCapabilities ReadTerminalCapabilities() {
         {&c.cuf1, "cuf1"},   {&c.cub1, "cub1"},   {&c.cuu1, "cuu1"},   {&c.cud1, "cud1"},
         {&c.csr, "csr"},     {&c.ind, "ind"},     {&c.ri, "ri"},       {&c.indn, "indn"},
         {&c.rin, "rin"},     {&c.clear, "clear"}, {&c.el, "el"},       {&c.ech, "ech"},
-        {&c.sgr0, "sgr0"},   {&c.bold, "bold"},   {&c.blink, "blink"}, {&c.rev, "rev"},
-        {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},   {&c.setb, "setb"},
-        {&c.smacs, "smacs"}, {&c.rmacs, "rmacs"}, {&c.civis, "civis"}, {&c.cnorm, "cnorm"},
-        {&c.cvvis, "cvvis"}, {&c.ss, "Ss"},       {&c.se, "Se"},
+        {&c.rep, "rep"},     {&c.sgr0, "sgr0"},   {&c.bold, "bold"},   {&c.blink, "blink"},
+        {&c.rev, "rev"},     {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},
+        {&c.setb, "setb"},   {&c.smacs, "smacs"}, {&c.rmacs, "rmacs"}, {&c.civis, "civis"},
+        {&c.cnorm, "cnorm"}, {&c.cvvis, "cvvis"}, {&c.ss, "Ss"},       {&c.se, "Se"},
     };
     for (const auto& [field, name] : strings) {
         *field = TerminfoString(name);

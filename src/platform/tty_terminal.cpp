@@ -134,8 +134,10 @@ struct TtyTerminal::State {
 
 void TtyTerminal::State::Open() {
     // Without a cursor address it can use, no screen can be drawn.
-    const TerminalCapabilities caps =
+    TerminalCapabilities caps =
         LoadTerminfo(STDOUT_FILENO) ? ReadTerminalCapabilities() : TerminalCapabilities{};
+    // A tmux pane, whatever TERM it claims, repeats only single-byte characters.
+    caps.repUtf8 = std::getenv("TMUX") == nullptr;
     if (caps.cup.empty()) {
         const char* term = std::getenv("TERM");
         throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
@@ -159,6 +161,10 @@ void TtyTerminal::State::Open() {
     MarkPastes(caps);
     bell = WithoutPadding(TerminfoString("bel"));
     crashReset = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keypadOff + pasteOff;
+    // A scroll region a frame left set goes too, the cursor kept where it is.
+    if (const std::string region = writer->ScrollRegionReset(); !region.empty())
+        crashReset = WithoutPadding(TerminfoString("sc")) + region +
+                     WithoutPadding(TerminfoString("rc")) + crashReset;
     drive = true;
     outputFd = OpenOutputWithoutBlocking();
     Send(starting);

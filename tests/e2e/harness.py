@@ -162,10 +162,13 @@ class Screen:
         return "\n".join(lines)
 
     def same_cells(self, other):
-        return all(
-            (a.ch, a.fg, a.bg, a.bold, a.blink, a.reverse) ==
-            (b.ch, b.fg, b.bg, b.bold, b.blink, b.reverse)
-            for ra, rb in zip(self.cells, other.cells) for a, b in zip(ra, rb))
+        """Whether both look the same: a blank shows only its background."""
+        def seen(c):
+            if c.ch == " " and not c.reverse:
+                return (" ", c.bg)
+            return (c.ch, c.fg, c.bg, c.bold, c.blink, c.reverse)
+        return all(seen(a) == seen(b)
+                   for ra, rb in zip(self.cells, other.cells) for a, b in zip(ra, rb))
 
 
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
