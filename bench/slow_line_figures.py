@@ -17,13 +17,13 @@ import select
 import shutil
 import signal
 import statistics
-import subprocess
 import sys
 import tempfile
 import termios
 import time
 
 from pty_program import set_size
+from terminal_bench import find_nano, to_list
 
 RATE = 960       # bytes a second: 9600 baud, ten bits a byte
 TICK = 0.01      # the reader takes at most a tick's worth of bytes at a time
@@ -106,15 +106,6 @@ class SlowLine:
         os.close(self.fd)
 
 
-def find_nano():
-    nano = shutil.which("nano")
-    if nano is None and os.geteuid() == 0:
-        subprocess.run(["apt-get", "-o", "DPkg::Lock::Timeout=600", "install", "-y", "nano"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-        nano = shutil.which("nano")
-    return nano
-
-
 def ours(binary, root):
     drive = os.path.join(root, "c")
     os.makedirs(os.path.join(drive, "ONDIX"))
@@ -122,12 +113,7 @@ def ours(binary, root):
         f.write("".join(f"SONG{i:04d}     Title of song number {i}\r\n" for i in range(1, 89)))
     p = SlowLine([binary, "--sound", "off", "--drive", f"C={drive}"])
     p.wait_for("press any key")
-    p.send(b"x")
-    p.wait_for("Main Menu:")
-    p.send(b"e")
-    p.wait_for("Edit Menu")
-    p.send(b"a")
-    p.wait_for("Title of song number 12")
+    to_list(p)
     return p
 
 
