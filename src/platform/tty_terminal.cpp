@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/frame_pacing.h"
 #include "console/key_decoder.h"
 #include "console/terminal_keys.h"
+#include "platform/line_pacing.h"
 #include "platform/nonblocking_write.h"
 #include "platform/terminal_grid.h"
 #include "platform/terminal_output.h"
@@ -52,6 +54,22 @@ int OpenOutputWithoutBlocking() {
     return fd >= 0 ? fd : STDOUT_FILENO;
 }
 
+// The output line's speed in baud; 0 when the terminal reports none.
+int LineBaud(int fd) {
+    static constexpr std::pair<speed_t, int> speeds[] = {
+        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},
+        {B150, 150},       {B200, 200},       {B300, 300},       {B600, 600},
+        {B1200, 1200},     {B1800, 1800},     {B2400, 2400},     {B4800, 4800},
+        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) return 0;
+    const speed_t speed = cfgetospeed(&t);
+    for (const auto& [code, baud] : speeds)
+        if (code == speed) return baud;
+    return 0;
+}
+
 void WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -78,6 +96,8 @@ struct TtyTerminal::State {
     bool drive = false;            // the output is a terminal that is drawn on
     int outputFd = STDOUT_FILENO;  // where the drawing goes, never blocking
     std::string unsent;            // drawn, but not yet taken by the terminal
+    LinePacing line;               // when the terminal's line takes the next frame
+    bool owed = false;             // a frame waits for the terminal to take the ones before
     int lines = 0, cols = 0;
     TerminalLook look;
     bool cursorStyles = false;  // the terminal sets the cursor's style
@@ -111,10 +131,14 @@ struct TtyTerminal::State {
     void Send(const std::string& bytes);
     void SendUnsent();
     bool FlushUnsent();
+    Seconds LineTakesFrameAt() const;
+    bool FrameOwed() const;
     void ShowOwedFrame();
     void TakeInputRaw();
     void Resize();
     void Paint();
+    void SendFrame();
+    void DrawLastFrame();
     void DrawNotice();
     int RowBelowScreen(int row, int col) const;
     std::string Leaving(int row, int col);
@@ -167,6 +191,7 @@ void TtyTerminal::State::Open() {
                      WithoutPadding(TerminfoString("rc")) + crashReset;
     drive = true;
     outputFd = OpenOutputWithoutBlocking();
+    line.SetSpeed(LineBaud(outputFd));
     Send(starting);
 }
 
@@ -203,10 +228,12 @@ void TtyTerminal::State::Send(const std::string& bytes) {
 
 void TtyTerminal::State::SendUnsent() {
     size_t done = 0;
+    size_t written = 0;
     while (done < unsent.size()) {
         const ssize_t n = WriteNow(outputFd, unsent.data() + done, unsent.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
+            written += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
@@ -216,6 +243,7 @@ void TtyTerminal::State::SendUnsent() {
         }
     }
     unsent.erase(0, done);
+    if (written > 0) line.Sent(written, clock.Now());
 }
 
 // At a stop or the end: what the terminal has not taken yet, waited for
@@ -227,10 +255,24 @@ bool TtyTerminal::State::FlushUnsent() {
     return sent;
 }
 
-// Once the terminal has taken every frame sent, it gets the latest screen:
-// the frames asked for meanwhile are never sent.
+// When the terminal's line takes the next frame: once it has carried all
+// but a little of what it was given; a frame already owed to a line that
+// was behind also waits for a burst of keys to pause.
+Seconds TtyTerminal::State::LineTakesFrameAt() const {
+    int queued = 0;
+    if (ioctl(outputFd, TIOCOUTQ, &queued) != 0) queued = 0;
+    return owed ? line.DrawAt(queued, clock.Now()) : line.RoomAt(queued, clock.Now());
+}
+
+bool TtyTerminal::State::FrameOwed() const {
+    return owed && drive && haveLatest && !tooSmall && !pacing.Holding();
+}
+
+// Once the terminal has taken every frame sent and its line has carried
+// them, it gets the latest screen: the frames asked for meanwhile are never
+// sent.
 void TtyTerminal::State::ShowOwedFrame() {
-    if (drive && haveLatest && !tooSmall && !pacing.Holding()) Paint();
+    if (FrameOwed()) Paint();
 }
 
 // Pastes marked as such (bracketed paste), so that the key decoder never
@@ -284,7 +326,18 @@ void TtyTerminal::State::Resize() {
 }
 
 void TtyTerminal::State::Paint() {
-    if (!unsent.empty()) return;  // ShowOwedFrame draws it once the terminal took the last one
+    // ShowOwedFrame draws it once the terminal took the last one and its line has room.
+    if (!unsent.empty() || LineTakesFrameAt() > clock.Now()) {
+        if (!owed) line.FrameWaits(clock.Now());
+        owed = true;
+        return;
+    }
+    SendFrame();
+}
+
+// The latest screen, sent now however far behind the terminal is.
+void TtyTerminal::State::SendFrame() {
+    owed = false;
     if (havePainted && painted.cells == latest.cells && painted.cursorRow == latest.cursorRow &&
         painted.cursorCol == latest.cursorCol && painted.cursorShape == latest.cursorShape)
         return;
@@ -300,6 +353,13 @@ void TtyTerminal::State::Paint() {
     }
     painted = latest;
     havePainted = true;
+}
+
+// At the end: the last screen goes out even to a line that is behind.
+void TtyTerminal::State::DrawLastFrame() {
+    if (!haveLatest || tooSmall) return;
+    pacing.Drawn();
+    SendFrame();
 }
 
 void TtyTerminal::State::DrawNotice() {
@@ -342,6 +402,7 @@ void TtyTerminal::State::Continue() {
     handedBack = false;
     if (haveInputModes) TakeInputRaw();
     if (!drive) return;
+    line.SetSpeed(LineBaud(outputFd));  // the shell may have set another meanwhile
     Send(starting);
     Resize();
 }
@@ -353,6 +414,7 @@ void TtyTerminal::State::ReadInput(bool readable) {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
         decoder.Feed(std::string_view(buf, static_cast<size_t>(n)), clock.Now());
+        line.KeyCame(clock.Now());
         if (tooSmall && inputTty) DropKeysAtNotice();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         inputEnded = true;  // end of input, or the terminal hung up
@@ -391,13 +453,18 @@ void TtyTerminal::State::DrawHeldFrame() {
     Paint();
 }
 
-// Waits for keys, signals and a terminal that takes the output it has not
-// taken yet, all at once: a terminal that takes nothing holds nothing back.
+// Waits for keys, signals, a terminal that takes the output it has not
+// taken yet and a line that has room for the frame owed, all at once: a
+// terminal that takes nothing holds nothing back.
 void TtyTerminal::State::WaitOnce(Seconds wake) {
     pollfd p[2];
     nfds_t count = 0;
     if (!inputEnded) p[count++] = {STDIN_FILENO, POLLIN, 0};
     if (!unsent.empty()) p[count++] = {outputFd, POLLOUT, 0};
+    if (unsent.empty() && FrameOwed()) {
+        const Seconds drawAt = LineTakesFrameAt();
+        if (wake < 0 || drawAt < wake) wake = drawAt;
+    }
     const Seconds timeout = wake < 0 ? -1 : std::max(0.0, wake - clock.Now());
     if (WaitForEvents(p, count, timeout) > 0) {
         for (nfds_t i = 0; i < count; ++i) {
@@ -406,10 +473,10 @@ void TtyTerminal::State::WaitOnce(Seconds wake) {
                 ReadInput(true);
             } else {
                 SendUnsent();
-                if (unsent.empty()) ShowOwedFrame();
             }
         }
     }
+    if (unsent.empty()) ShowOwedFrame();
     HandleEvents();
 }
 
@@ -545,8 +612,7 @@ void TtyTerminal::Restore(int row, int col) {
     if (s.restored) return;
     s.restored = true;
     if (s.drive && !s.handedBack && s.FlushUnsent()) {
-        s.DrawHeldFrame();
-        s.ShowOwedFrame();
+        s.DrawLastFrame();
         s.Send(s.Leaving(row, col));
         s.FlushUnsent();
     } else if (!s.outputTty && s.haveLatest) {

@@ -8,10 +8,12 @@
 // until the program is continued in the foreground, which then draws the
 // whole screen again; in the background the terminal is left alone. Output
 // the terminal does not take at once waits for it beside the keys, never
-// holding the program back. A terminal larger than 80x25 shows the screen centred; a smaller
-// one shows a notice until it is made large enough. When standard output
-// is not a terminal nothing is drawn while the program runs, and the last
-// screen is written there as plain text lines at the end.
+// holding the program back, and a line still carrying the last frame gets
+// the screen after the last key instead of every frame in turn. A terminal
+// larger than 80x25 shows the screen centred; a smaller one shows a notice
+// until it is made large enough. When standard output is not a terminal
+// nothing is drawn while the program runs, and the last screen is written
+// there as plain text lines at the end.
 #pragma once
 
 #include <memory>
