@@ -12,6 +12,7 @@ TIMEOUT_S is a check that runs away: the step fails and says so.
 """
 
 import os
+import platform
 import re
 import subprocess
 import sys
@@ -33,7 +34,12 @@ def main():
         if os.path.exists(old):
             os.remove(old)
     try:
-        r = subprocess.run([clang_tidy, "-p", build_dir, "--quiet", "--extra-arg=-H", source],
+        # Without address randomisation: clang-tidy 16 now and then runs for
+        # minutes on a file it otherwise checks in seconds, depending on
+        # where its data happens to lie; at fixed addresses every run of a
+        # file takes the same path.
+        r = subprocess.run(["setarch", platform.machine(), "--addr-no-randomize",
+                            clang_tidy, "-p", build_dir, "--quiet", "--extra-arg=-H", source],
                            capture_output=True, text=True, timeout=TIMEOUT_S)
     except subprocess.TimeoutExpired:
         print(f"clang-tidy: {source}: no answer within {TIMEOUT_S} s", file=sys.stderr)
