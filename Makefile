@@ -38,43 +38,51 @@ bench: test-deps
 	cmake --build $(BUILD) --target bench
 
 # The unit tests run a second time built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and the fuzz targets (fuzz/*_fuzz.cpp, clang
+# and libFuzzer) come from the same build: make test runs each a short, fixed
+# number of times over its seeds in fuzz/corpus. It is built without
+# optimisation, which the sanitizers' checks do not need and which takes
+# most of the compile time.
 SAN_BUILD := $(BUILD)/sanitize
 
 $(SAN_BUILD)/build.ninja: CMakeLists.txt | test-deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DTW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DTW_SANITIZE=ON -DTW_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16
 
-# The fuzz targets (fuzz/*_fuzz.cpp), built with clang and libFuzzer. make test
-# runs each a short, fixed number of times over its seeds in fuzz/corpus;
-# make fuzz runs each for 60 s.
+# make fuzz runs each fuzz target for 60 s, built optimised in a tree of its
+# own.
 FUZZ_BUILD := $(BUILD)/fuzz
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | test-deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTW_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 -DBUILD_TESTING=OFF
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTW_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 \
+	  -DCMAKE_C_COMPILER=clang-16 -DBUILD_TESTING=OFF
 
-# make test builds all three trees with warnings as errors (TW_WERROR, which
-# then stays on in them); a plain make leaves it off, so that a newer
-# compiler's new warning does not stop a user's build. Among the tests of
-# $(BUILD) are clang-tidy (ctest -L tidy) and the check of the layers.
-test: test-deps $(SAN_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+# make test builds both trees with warnings as errors (TW_WERROR, which then
+# stays on in them); a plain make leaves it off, so that a newer compiler's
+# new warning does not stop a user's build. clang-tidy is part of the build
+# of $(BUILD) here (the target tidy: each file a step of its own, checked
+# again only once it or what it reads has changed), so that on a fresh tree
+# it shares the compiler's jobs; the test tidy (ctest -L tidy) finds it done.
+# Among the tests of $(BUILD) are also the check of the layers and the
+# reproducible build.
+test: test-deps $(SAN_BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DTW_WERROR=ON
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) --target all tidy
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	cmake -S . -B $(SAN_BUILD) -DTW_WERROR=ON
-	cmake --build $(SAN_BUILD) --target unit_tests
+	cmake --build $(SAN_BUILD) --target unit_tests fuzz_targets
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j$$(nproc) -L unit
-	cmake -S . -B $(FUZZ_BUILD) -DTW_WERROR=ON
-	cmake --build $(FUZZ_BUILD) --target fuzz_targets
-	bash fuzz/run.sh $(FUZZ_BUILD) smoke
+	bash fuzz/run.sh $(SAN_BUILD) smoke
 
 # clang-format over the sources, in place.
 format: test-deps
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
 
-# clang-tidy over every file the build compiles; the same check runs in make test.
+# clang-tidy over every file the build compiles that changed since its last
+# check; the same check runs in make test.
 tidy: test-deps
-	run-clang-tidy-16 -clang-tidy-binary clang-tidy-16 -p $(BUILD) -quiet
+	cmake --build $(BUILD) --target tidy
 
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets

@@ -1,15 +1,88 @@
 # clang-tidy over every file this build compiles (src, tests, bench), with the
-# checks in .clang-tidy; any finding fails the test. clang-tidy 16 is the
-# first that reads this compiler's C++20 library.
-find_program(TW_RUN_CLANG_TIDY run-clang-tidy-16)
+# checks in .clang-tidy; any finding fails. clang-tidy 16 is the first that
+# reads this compiler's C++20 library.
+#
+# Each file is one step of the target `tidy` (tidy_file.py), with a stamp that
+# Ninja keeps up to date like an object file: a file is checked again only
+# when it, a header it reads, .clang-tidy, clang-tidy or the compile flags
+# change. make test builds `tidy` together with the program, so that on a
+# fresh tree the checks share the build's jobs; the test `tidy` (ctest -L
+# tidy) builds it too and finds it done.
 find_program(TW_CLANG_TIDY clang-tidy-16)
-if(TW_RUN_CLANG_TIDY AND TW_CLANG_TIDY)
-  add_test(NAME tidy
-           COMMAND ${TW_RUN_CLANG_TIDY} -clang-tidy-binary ${TW_CLANG_TIDY}
-                   -p ${CMAKE_BINARY_DIR} -quiet)
-else()
+if(NOT TW_CLANG_TIDY)
   add_test(NAME tidy COMMAND ${CMAKE_COMMAND} -E echo "clang-tidy-16 is not installed")
-  set_tests_properties(tidy PROPERTIES WILL_FAIL TRUE)
+  set_tests_properties(tidy PROPERTIES LABELS tidy WILL_FAIL TRUE)
+  return()
 endif()
-# A run is about 15 s; a check that runs away on a file fails within minutes.
-set_tests_properties(tidy PROPERTIES LABELS tidy TIMEOUT 300)
+
+# Every compiled file of every target below dir, as pairs target;file, once
+# all targets are defined.
+function(tw_compiled_sources dir out)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      get_target_property(srcs ${t} SOURCES)
+      get_target_property(src_dir ${t} SOURCE_DIR)
+      foreach(s ${srcs})
+        if(s MATCHES "\\.(c|cpp)$")
+          cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${src_dir} NORMALIZE)
+          list(APPEND found ${t} ${s})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${subdirs})
+    tw_compiled_sources(${d} sub)
+    list(APPEND found ${sub})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(tw_add_tidy_target)
+  get_property(python GLOBAL PROPERTY TW_TIDY_PYTHON)
+  tw_compiled_sources(${CMAKE_SOURCE_DIR} pairs)
+  set(stamps)
+  set(flagged)
+  while(pairs)
+    list(POP_FRONT pairs target src)
+    # A target's compile flags, written only when they change, so that
+    # configuring the same build again checks nothing again.
+    set(flags ${CMAKE_BINARY_DIR}/tidy/${target}.flags)
+    if(NOT target IN_LIST flagged)
+      list(APPEND flagged ${target})
+      set(p "$<TARGET_PROPERTY:${target},")
+      file(GENERATE OUTPUT ${flags} CONTENT
+           "${CMAKE_CXX_COMPILER} ${CMAKE_BUILD_TYPE} ${CMAKE_CXX_FLAGS} ${CMAKE_C_FLAGS}
+${p}COMPILE_OPTIONS>
+${p}COMPILE_DEFINITIONS>
+${p}INCLUDE_DIRECTORIES>
+")
+    endif()
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    set(stamp ${CMAKE_BINARY_DIR}/tidy/${rel}.tidy)
+    if(stamp IN_LIST stamps)
+      continue()
+    endif()
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${python} ${CMAKE_SOURCE_DIR}/tests/tidy/tidy_file.py
+              ${TW_CLANG_TIDY} ${CMAKE_BINARY_DIR} ${src} ${stamp}
+      DEPENDS ${src} ${flags} ${CMAKE_SOURCE_DIR}/.clang-tidy ${TW_CLANG_TIDY}
+              ${CMAKE_SOURCE_DIR}/tests/tidy/tidy_file.py
+      DEPFILE ${stamp}.d
+      COMMENT "clang-tidy ${rel}"
+      VERBATIM)
+    list(APPEND stamps ${stamp})
+  endwhile()
+  add_custom_target(tidy DEPENDS ${stamps})
+endfunction()
+set_property(GLOBAL PROPERTY TW_TIDY_PYTHON ${Python3_EXECUTABLE})
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tw_add_tidy_target)
+
+add_test(NAME tidy COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target tidy)
+# On a fresh tree and a small machine every file is checked here: each file
+# has its own bound in tidy_file.py, this one only stops a run that hangs.
+set_tests_properties(tidy PROPERTIES LABELS tidy TIMEOUT 3600)
