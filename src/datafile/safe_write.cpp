@@ -53,6 +53,10 @@ SaveError Failure(int e, ErrorNumber fallback = ErrorNumber::DeviceIOError) {
     return {ErrorFromErrno(e, fallback)};
 }
 
+// The answer of a file system that keeps no modes or owners (a FAT file
+// system through FUSE, say) to fchmod and fchown: there is nothing to keep.
+bool KeepsNoModesOrOwners(int e) { return e == ENOSYS || e == EOPNOTSUPP; }
+
 SaveError ChangedOnDisk() {
     SaveError changed;
     changed.changedOnDisk = true;
@@ -236,11 +240,12 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
     // Only root can give a file away: anyone else keeps the owner by
     // writing the file itself.
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-        fchown(tempFile.fd, old.st_uid, old.st_gid) != 0) {
+        fchown(tempFile.fd, old.st_uid, old.st_gid) != 0 && !KeepsNoModesOrOwners(errno)) {
         unlink(temp.c_str());
         return WriteInPlace(target, fd, bytes, expected);
     }
-    if (fchmod(tempFile.fd, old.st_mode & 07777) != 0) return fail(errno);
+    if (fchmod(tempFile.fd, old.st_mode & 07777) != 0 && !KeepsNoModesOrOwners(errno))
+        return fail(errno);
     if (!WriteAll(tempFile.fd, bytes) || fsync(tempFile.fd) != 0) return fail(errno);
     if (ChangedSince(fd, expected, bytes)) {
         unlink(temp.c_str());
