@@ -18,9 +18,11 @@ constexpr const char* Version = TW_VERSION;
 // its value and short form; one without takes a value from 256 up. The short
 // options' string is made from this table, so a new option is one line here
 // and one case in ParseCommandLine.
-enum LongOnly { ListOption = 256, JsonOption, CheckOption, FixOption };
+enum LongOnly { ListOption = 256, JsonOption, CheckOption, FixOption, DosboxOption, DrivesOption };
 constexpr option Options[] = {
     {"drive", required_argument, nullptr, 'd'},
+    {"dosbox", optional_argument, nullptr, DosboxOption},
+    {"drives", no_argument, nullptr, DrivesOption},
     {"sound", required_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -126,6 +128,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         bool ok = true;
         switch (c) {
             case 'd': ok = ParseDrive(optarg, out.drives, error); break;
+            case DosboxOption: out.dosboxConfig = optarg ? optarg : ""; break;
+            case DrivesOption:
+                out.printDrives = true;
+                ++commands;
+                break;
             case 's': ok = ParseSound(optarg, out.sound, error); break;
             case 'h': out.help = true; break;
             case 'V': out.version = true; break;
@@ -147,14 +154,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         if (!ok) return false;
     }
     if (commands > 1) {
-        error = "--list, --check and --fix go one at a time";
+        error = "--list, --check, --fix and --drives go one at a time";
         return false;
     }
-    if (json && (commands == 0 || command != PlaylistCommand::List)) {
+    if (json && (commands == 0 || out.printDrives || command != PlaylistCommand::List)) {
         error = "--json goes with --list";
         return false;
     }
-    if (commands == 1) {
+    if (commands == 1 && !out.printDrives) {
         out.playlist = json ? PlaylistCommand::ListJson : command;
         if (optind < argc) out.file = words[static_cast<size_t>(optind++)];
     }
@@ -163,7 +170,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
     }
     std::string& c = out.drives.hostDir['C' - 'A'];
-    if (c.empty()) {
+    if (c.empty() && !out.dosboxConfig) {
         std::error_code ec;
         c = fs::current_path(ec).string();
     }
@@ -171,8 +178,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-    return "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
-           "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n";
+    return "usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
+           "                  [-h] [-V] [--]\n"
+           "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
+           "                  | --fix [--] [FILE]\n"
+           "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --drives\n";
 }
 
 std::string HelpText() {
@@ -184,6 +194,10 @@ std::string HelpText() {
            "  -d, --drive L=DIR   use the directory DIR as drive L: (a letter A to Z);\n"
            "                      C: is the current directory unless given, other\n"
            "                      drives exist only when given\n"
+           "  --dosbox[=CONF]     take the drives that DOSBox mounts in the [autoexec]\n"
+           "                      section of CONF (by default the configuration file of\n"
+           "                      DOSBox, DOSBox Staging or DOSBox-X); -d goes over them\n"
+           "  --drives            print the drives, one L:<tab>host path line each\n"
            "  -s, --sound auto|device|bell|off\n"
            "                      what the error tone sounds on: the audio device, the\n"
            "                      terminal's bell, or nothing (auto: the device when it\n"
@@ -205,6 +219,7 @@ std::string HelpText() {
            "  tunewright --list ONDIX/JUKEBOX.DAT | cut -f 3\n"
            "  tunewright --list --json -d C=/mnt/dos > songs.json\n"
            "  tunewright --check ONDIX/JUKEBOX.DAT || tunewright --fix ONDIX/JUKEBOX.DAT\n"
+           "  tunewright --dosbox --drives\n"
            "\n"
            "The screens, keys and data file are described in full by: man tunewright\n";
 }

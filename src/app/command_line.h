@@ -13,7 +13,12 @@
 namespace tw {
 
 struct CommandLine {
-    DriveMap drives;  // C: is the current directory unless --drive C= is given
+    // C: is the current directory unless --drive C= or --dosbox is given.
+    DriveMap drives;
+    // --dosbox: the configuration file, or empty for the one DOSBox uses;
+    // its drives go under those of --drive.
+    std::optional<std::string> dosboxConfig;
+    bool printDrives = false;  // --drives
     SoundOutput sound = SoundOutput::Auto;
     bool help = false;
     bool version = false;

@@ -19,8 +19,11 @@ import unittest
 
 SOURCE = BUILD = VERSION = None
 
-USAGE = ("usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
-         "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n")
+USAGE = ("usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
+         "                  [-h] [-V] [--]\n"
+         "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
+         "                  | --fix [--] [FILE]\n"
+         "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --drives\n")
 
 
 def make(*args):
