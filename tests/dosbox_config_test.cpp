@@ -21,7 +21,8 @@ struct DosboxScratch {
     DosboxScratch() {
         for (const char* dir : {"dos", "my dos", "music", "run/games"})
             std::filesystem::create_directories(scratch.dir / dir);
-        for (const char* image : {"fd.img", "hd.img", "cd.iso", "run/hd.img"}) scratch.Put(image, "image");
+        for (const char* image : {"fd.img", "hd.img", "cd.iso", "run/hd.img"})
+            scratch.Put(image, "image");
     }
 };
 
@@ -43,17 +44,21 @@ TEST(DosboxConfig, MountLinesOfTheAutoexecSectionMapTheDrives) {
         std::vector<std::string> drives;
     };
     const Case cases[] = {
-        {"home and $HOME", "[autoexec]\nmount c ~/dos\nmount d $HOME/music\n",
+        {"home and $HOME",
+         "[autoexec]\nmount c ~/dos\nmount d $HOME/music\n",
          {"C=" + h + "/dos", "D=" + h + "/music"}},
-        {"${HOME}, a trailing slash and a drive colon", "[autoexec]\nmount c: ${HOME}/dos/\n",
+        {"${HOME}, a trailing slash and a drive colon",
+         "[autoexec]\nmount c: ${HOME}/dos/\n",
          {"C=" + h + "/dos"}},
-        {"relative to the current directory", "[autoexec]\nmount c games\nmount d ../music\n",
+        {"relative to the current directory",
+         "[autoexec]\nmount c games\nmount d ../music\n",
          {"C=" + h + "/run/games", "D=" + h + "/music"}},
         {"options before, between and after, any case",
          "[autoexec]\nMOUNT -t dir C ~/dos -label JUKE -freesize 100\n"
          "mount d -usecd 0 ~/music -ioctl\n",
          {"C=" + h + "/dos", "D=" + h + "/music"}},
-        {"a quoted path with a blank", "[autoexec]\nmount c \"~/my dos\"\n",
+        {"a quoted path with a blank",
+         "[autoexec]\nmount c \"~/my dos\"\n",
          {"C=" + h + "/my dos"}},
         {"@, leading blanks and a CRLF file",
          "[sdl]\r\nfullscreen=false\r\n[AutoExec]\r\n   @mount c ~/dos\r\n  mount d ~/music \r\n",
@@ -66,13 +71,15 @@ TEST(DosboxConfig, MountLinesOfTheAutoexecSectionMapTheDrives) {
          "imgmount 2 ~/hd.img -fs none\n",
          {"A=" + h + "/fd.img", "C=" + h + "/run/hd.img"}},
         {"imgmount -u", "[autoexec]\nimgmount a ~/fd.img\nimgmount -u a\n", {}},
-        {"the first of several images", "[autoexec]\nimgmount a ~/fd.img ~/hd.img\n",
+        {"the first of several images",
+         "[autoexec]\nimgmount a ~/fd.img ~/hd.img\n",
          {"A=" + h + "/fd.img"}},
         {"comments, other commands and other sections",
          "[dosbox]\nmount x ~/dos\n[autoexec]\n# mount y ~/dos\n%mount y ~/dos\nrem mount y ~/dos\n"
          "c:\ncd \\ondix\nmount\nmount c\nkeyb gr\n",
          {}},
-        {"a section after autoexec ends it", "[autoexec]\nmount c ~/dos\n[sdl]\nmount d ~/dos\n",
+        {"a section after autoexec ends it",
+         "[autoexec]\nmount c ~/dos\n[sdl]\nmount d ~/dos\n",
          {"C=" + h + "/dos"}},
         {"an empty file", "", {}},
     };
@@ -90,12 +97,12 @@ TEST(DosboxConfig, MountsThatCannotBeMadeAreLeftOutWithAWarning) {
     const std::string config =
         "[autoexec]\r\n"
         "mount c ~/dos\r\n"
-        "mount c ~/gone\r\n"         // 3: C: stays ~/dos
-        "mount d ~/fd.img\r\n"       // 4
-        "imgmount e ~/cd.iso\r\n"    // 5
-        "imgmount e ~/hd.img -t iso\r\n"  // 6
-        "imgmount f ~/dos\r\n"       // 7
-        "imgmount g ~/none.img\r\n"  // 8
+        "mount c ~/gone\r\n"               // 3: C: stays ~/dos
+        "mount d ~/fd.img\r\n"             // 4
+        "imgmount e ~/cd.iso\r\n"          // 5
+        "imgmount e ~/hd.img -t iso\r\n"   // 6
+        "imgmount f ~/dos\r\n"             // 7
+        "imgmount g ~/none.img\r\n"        // 8
         "mount -t overlay c ~/music\r\n";  // 9
     const DosboxDrives read = ReadDosboxMounts(config, "my.conf", s.host);
     EXPECT_EQ(Mapped(read.drives), std::vector<std::string>{"C=" + h + "/dos"});
@@ -134,7 +141,8 @@ TEST(DosboxConfig, TheNewestConfigurationOfTheFirstProgramIsFound) {
 
     put(".dosbox/dosbox-SVN.conf");
     EXPECT_EQ(FindDosboxConfig(s.host), h + "/.dosbox/dosbox-SVN.conf");
-    for (const char* v : {"0.74", "0.74-3", "0.74-2", "0.73"}) put(std::string(".dosbox/dosbox-") + v + ".conf");
+    for (const char* v : {"0.74", "0.74-3", "0.74-2", "0.73"})
+        put(std::string(".dosbox/dosbox-") + v + ".conf");
     EXPECT_EQ(FindDosboxConfig(s.host), h + "/.dosbox/dosbox-0.74-3.conf");
 }
 

@@ -55,7 +55,8 @@ bool TakeDosboxDrives(CommandLine& options, std::ostream& err) {
     DosboxDrives dosbox = ReadDosboxMounts(text, path, host);
     for (const std::string& warning : dosbox.warnings) err << "tunewright: " << warning << "\n";
     for (size_t i = 0; i < dosbox.drives.hostDir.size(); ++i)
-        if (!options.drives.hostDir[i].empty()) dosbox.drives.hostDir[i] = options.drives.hostDir[i];
+        if (!options.drives.hostDir[i].empty())
+            dosbox.drives.hostDir[i] = options.drives.hostDir[i];
     options.drives = dosbox.drives;
     return true;
 }

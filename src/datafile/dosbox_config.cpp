@@ -119,16 +119,23 @@ bool HasExtension(const std::string& path, const char* extension) {
     return lower.size() > n && lower.compare(lower.size() - n, n, extension) == 0;
 }
 
-// Why `path` cannot be mounted as the directory (or, for imgmount, the image
-// file) it should be; empty when it can.
-std::string Unmountable(const std::string& path, bool image) {
+// Makes drive `drive` the host directory `path`; the reason when it cannot.
+std::string MountDirectory(DriveMap& drives, int drive, const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return image ? "No such file" : "No such directory";
-        return std::strerror(errno);
-    }
-    if (image && !S_ISREG(st.st_mode)) return "not a disk image file";
-    if (!image && !S_ISDIR(st.st_mode)) return "not a directory";
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "No such directory" : std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "not a directory";
+    drives.hostDir[static_cast<size_t>(drive)] = path;
+    return {};
+}
+
+// Makes drive `drive` the disk image `path`; the reason when it cannot.
+std::string MountImage(DriveMap& drives, int drive, const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "No such file" : std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "not a disk image file";
+    drives.hostDir[static_cast<size_t>(drive)] = path;
     return {};
 }
 
@@ -156,10 +163,9 @@ std::string ApplyMount(const std::vector<std::string>& words, bool image, const 
         if (line.fileSystem == "none")
             return path + ": mounted without a file system, drive " + letter + " left out";
     }
-    if (const std::string why = Unmountable(path, image); !why.empty())
-        return path + ": " + why + ", drive " + letter + " left out";
-    drives.hostDir[static_cast<size_t>(*drive)] = path;
-    return {};
+    const std::string why =
+        image ? MountImage(drives, *drive, path) : MountDirectory(drives, *drive, path);
+    return why.empty() ? why : path + ": " + why + ", drive " + letter + " left out";
 }
 
 // A version in a file name, compared part by part as numbers ("0.74-3" is
@@ -200,9 +206,11 @@ std::vector<std::string> VersionedConfigs(const std::string& dir, const std::str
     const std::string suffix = ".conf";
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
-        if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        if (name.size() > prefix.size() + suffix.size() &&
+            name.compare(0, prefix.size(), prefix) == 0 &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            versions.push_back(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+            versions.push_back(
+                name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
     }
     closedir(d);
     std::sort(versions.begin(), versions.end(), NewerVersion);
@@ -227,7 +235,8 @@ DosboxDrives ReadDosboxMounts(std::string_view config, const std::string& config
         if (line.empty() || line[0] == '#' || line[0] == '%') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            inAutoexec = close != std::string_view::npos && Lower(line.substr(1, close - 1)) == "autoexec";
+            inAutoexec =
+                close != std::string_view::npos && Lower(line.substr(1, close - 1)) == "autoexec";
             continue;
         }
         if (!inAutoexec) continue;

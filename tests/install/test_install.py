@@ -138,7 +138,7 @@ class InstallTest(unittest.TestCase):
         in_readme = option_names(line for line in readme.splitlines() if line.startswith("- `"))
         self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
                                    "-V", "--version", "--", "--list", "--json", "--check",
-                                   "--fix"})
+                                   "--fix", "--dosbox", "--drives"})
         self.assertEqual(in_manual, in_help)
         self.assertEqual(in_readme, in_help)
         self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))
