@@ -4,6 +4,7 @@ warnings, and the map used by a playlist command."""
 
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -13,6 +14,25 @@ import harness
 DEFAULT_CONF = os.path.join(".dosbox", "dosbox-0.74-3.conf")
 
 
+def make_floppy(path):
+    subprocess.run(["mkfs.fat", "-C", path, "1440"], check=True, stdout=subprocess.DEVNULL)
+
+
+def make_hard_disk(path, size=8 << 20, start=2048):
+    """A hard-disk image with an MBR whose one partition (FAT16 LBA, from
+    sector `start` to the end) holds a FAT file system."""
+    sectors = size // 512 - start
+    with open(path, "wb") as f:
+        f.truncate(size)
+        f.seek(446)
+        f.write(struct.pack("<B3sB3sII", 0, b"\0" * 3, 0x0E, b"\0" * 3, start, sectors))
+        f.seek(510)
+        f.write(b"\x55\xaa")
+    subprocess.run(["mkfs.fat", "--offset", str(start), path, str(sectors // 2)], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+@unittest.skipUnless(shutil.which("mkfs.fat"), "mkfs.fat (dosfstools) is not installed")
 class DosboxDrivesTest(unittest.TestCase):
     def setUp(self):
         self.tmp = os.path.realpath(tempfile.mkdtemp(prefix="tw-dosbox-"))
@@ -21,11 +41,10 @@ class DosboxDrivesTest(unittest.TestCase):
         self.cwd = os.path.join(self.tmp, "run")
         for d in ("home/dos/ONDIX", "home/music", "home/.dosbox", "run/games"):
             os.makedirs(os.path.join(self.tmp, d))
-        # Tiny stand-ins for a floppy and a partitioned hard-disk image: the
-        # map takes any regular file as an image.
-        for image in ("home/floppy.img", "run/hd.img", "home/cd.iso"):
-            with open(os.path.join(self.tmp, image), "wb") as f:
-                f.write(b"\0" * 512)
+        make_floppy(os.path.join(self.tmp, "home/floppy.img"))
+        make_hard_disk(os.path.join(self.tmp, "run/hd.img"))
+        with open(os.path.join(self.tmp, "home/cd.iso"), "wb") as f:
+            f.write(b"\0" * 2048)  # left out for its name before it is read
 
     def put(self, relative, text):
         path = os.path.join(self.home, relative)
