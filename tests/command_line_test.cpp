@@ -76,15 +76,17 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     }
     ASSERT_TRUE(ParseCommandLine({"-s", "off"}, cl, error));
     EXPECT_EQ(cl.playlist, std::nullopt);
-    EXPECT_EQ(cl.dosboxConfig, std::nullopt);
+    EXPECT_FALSE(cl.dosbox);
     EXPECT_FALSE(cl.printDrives);
 
     // With --dosbox, C: is what the configuration or --drive makes it.
     ASSERT_TRUE(ParseCommandLine({"--dosbox", "--drives"}, cl, error)) << error;
+    EXPECT_TRUE(cl.dosbox);
     EXPECT_EQ(cl.dosboxConfig, "");
     EXPECT_TRUE(cl.printDrives);
     EXPECT_TRUE(cl.drives.hostDir['C' - 'A'].empty());
     ASSERT_TRUE(ParseCommandLine({"--dosbox=my.conf", "-d", "D=" + dir, "--list"}, cl, error));
+    EXPECT_TRUE(cl.dosbox);
     EXPECT_EQ(cl.dosboxConfig, "my.conf");
     EXPECT_TRUE(cl.drives.hostDir['C' - 'A'].empty());
     EXPECT_EQ(cl.drives.hostDir['D' - 'A'], dir);

@@ -102,6 +102,43 @@ bool ParseSound(const std::string& value, SoundOutput& sound, std::string& error
     return true;
 }
 
+// The options that count only once the scan has ended.
+struct OptionsSeen {
+    bool json = false;
+    int commands = 0;  // --list, --check, --fix and --drives
+    PlaylistCommand command = PlaylistCommand::List;
+};
+
+// Takes option `c`, as getopt_long gives it, with its value into `out`.
+// False, with the reason in `error`, when the value is wrong.
+bool TakeOption(int c, const char* value, CommandLine& out, OptionsSeen& seen, std::string& error) {
+    switch (c) {
+        case 'd': return ParseDrive(value, out.drives, error);
+        case 's': return ParseSound(value, out.sound, error);
+        case DosboxOption:
+            out.dosbox = true;
+            out.dosboxConfig = value ? value : "";
+            break;
+        case DrivesOption:
+            out.printDrives = true;
+            ++seen.commands;
+            break;
+        case 'h': out.help = true; break;
+        case 'V': out.version = true; break;
+        case JsonOption: seen.json = true; break;
+        case ListOption:
+        case CheckOption:
+        case FixOption:
+            seen.command = c == ListOption    ? PlaylistCommand::List
+                           : c == CheckOption ? PlaylistCommand::Check
+                                              : PlaylistCommand::Fix;
+            ++seen.commands;
+            break;
+        default: break;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -116,43 +153,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     const int argc = static_cast<int>(words.size());
 
     const std::string shortOptions = ShortOptions();
-    bool json = false;
-    int commands = 0;
-    PlaylistCommand command = PlaylistCommand::List;
+    OptionsSeen seen;
     optind = 0;  // a fresh scan, for each call
     opterr = 0;  // the reasons are worded here
     for (;;) {
         const int at = optind == 0 ? 1 : optind;
         const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), Options, nullptr);
         if (c == -1) break;
-        bool ok = true;
-        switch (c) {
-            case 'd': ok = ParseDrive(optarg, out.drives, error); break;
-            case DosboxOption: out.dosboxConfig = optarg ? optarg : ""; break;
-            case DrivesOption:
-                out.printDrives = true;
-                ++commands;
-                break;
-            case 's': ok = ParseSound(optarg, out.sound, error); break;
-            case 'h': out.help = true; break;
-            case 'V': out.version = true; break;
-            case ListOption:
-                command = PlaylistCommand::List;
-                ++commands;
-                break;
-            case JsonOption: json = true; break;
-            case CheckOption:
-                command = PlaylistCommand::Check;
-                ++commands;
-                break;
-            case FixOption:
-                command = PlaylistCommand::Fix;
-                ++commands;
-                break;
-            default: error = RefusedOption(words[static_cast<size_t>(at)], c == ':'); return false;
+        if (c == '?' || c == ':') {
+            error = RefusedOption(words[static_cast<size_t>(at)], c == ':');
+            return false;
         }
-        if (!ok) return false;
+        if (!TakeOption(c, optarg, out, seen, error)) return false;
     }
+    const int commands = seen.commands;
+    const PlaylistCommand command = seen.command;
+    const bool json = seen.json;
     if (commands > 1) {
         error = "--list, --check, --fix and --drives go one at a time";
         return false;
@@ -170,7 +186,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
     }
     std::string& c = out.drives.hostDir['C' - 'A'];
-    if (c.empty() && !out.dosboxConfig) {
+    if (c.empty() && !out.dosbox) {
         std::error_code ec;
         c = fs::current_path(ec).string();
     }

@@ -15,9 +15,11 @@ namespace tw {
 struct CommandLine {
     // C: is the current directory unless --drive C= or --dosbox is given.
     DriveMap drives;
-    // --dosbox: the configuration file, or empty for the one DOSBox uses;
-    // its drives go under those of --drive.
-    std::optional<std::string> dosboxConfig;
+    // --dosbox: the drives of a DOSBox configuration file go under those of
+    // --drive; `dosboxConfig` names the file, or is empty for the one DOSBox
+    // itself reads.
+    bool dosbox = false;
+    std::string dosboxConfig;
     bool printDrives = false;  // --drives
     SoundOutput sound = SoundOutput::Auto;
     bool help = false;

@@ -40,7 +40,7 @@ bool TakeDosboxDrives(CommandLine& options, std::ostream& err) {
     host.currentDir = std::filesystem::current_path(ec).string();
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) host.xdgConfigHome = xdg;
 
-    std::string path = options.dosboxConfig.value_or("");
+    std::string path = options.dosboxConfig;
     if (path.empty()) path = FindDosboxConfig(host);
     if (path.empty()) {
         err << "tunewright: no DOSBox configuration found (looked in "

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     if (options.help) return tw::WriteOutputAndClose(STDOUT_FILENO, tw::HelpText(), 0, std::cerr);
     if (options.version)
         return tw::WriteOutputAndClose(STDOUT_FILENO, tw::VersionText(), 0, std::cerr);
-    if (options.dosboxConfig && !tw::TakeDosboxDrives(options, std::cerr)) return 2;
+    if (options.dosbox && !tw::TakeDosboxDrives(options, std::cerr)) return 2;
     if (options.printDrives)
         return tw::WriteOutputAndClose(STDOUT_FILENO, tw::DriveListing(options.drives), 0,
                                        std::cerr);
