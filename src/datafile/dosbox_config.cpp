@@ -214,9 +214,8 @@ std::vector<std::string> VersionedConfigs(const std::string& dir, const std::str
     }
     closedir(d);
     std::sort(versions.begin(), versions.end(), NewerVersion);
-    std::vector<std::string> paths;
-    for (const std::string& v : versions) paths.push_back(dir + "/" + prefix + v + ".conf");
-    return paths;
+    for (std::string& v : versions) v = dir + "/" + prefix + v + ".conf";
+    return versions;
 }
 
 }  // namespace
