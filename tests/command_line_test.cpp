@@ -76,6 +76,20 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     }
     ASSERT_TRUE(ParseCommandLine({"-s", "off"}, cl, error));
     EXPECT_EQ(cl.playlist, std::nullopt);
+    EXPECT_FALSE(cl.dosbox);
+    EXPECT_FALSE(cl.printDrives);
+
+    // With --dosbox, C: is what the configuration or --drive makes it.
+    ASSERT_TRUE(ParseCommandLine({"--dosbox", "--drives"}, cl, error)) << error;
+    EXPECT_TRUE(cl.dosbox);
+    EXPECT_EQ(cl.dosboxConfig, "");
+    EXPECT_TRUE(cl.printDrives);
+    EXPECT_TRUE(cl.drives.hostDir['C' - 'A'].empty());
+    ASSERT_TRUE(ParseCommandLine({"--dosbox=my.conf", "-d", "D=" + dir, "--list"}, cl, error));
+    EXPECT_TRUE(cl.dosbox);
+    EXPECT_EQ(cl.dosboxConfig, "my.conf");
+    EXPECT_TRUE(cl.drives.hostDir['C' - 'A'].empty());
+    EXPECT_EQ(cl.drives.hostDir['D' - 'A'], dir);
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
@@ -87,9 +101,13 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
         {{"--", "-h"}, "extra operand '-h'"},
         {{"-"}, "extra operand '-'"},
         {{"--list", "A.DAT", "B.DAT"}, "extra operand 'B.DAT'"},
-        {{"--check", "--fix"}, "--list, --check and --fix go one at a time"},
+        {{"--check", "--fix"}, "--list, --check, --fix and --drives go one at a time"},
+        {{"--drives", "--list"}, "--list, --check, --fix and --drives go one at a time"},
+        {{"--drives", "A.DAT"}, "extra operand 'A.DAT'"},
+        {{"--dosbox", "dosbox.conf"}, "extra operand 'dosbox.conf'"},  // only --dosbox=CONF
         {{"--json"}, "--json goes with --list"},
         {{"--json", "--check"}, "--json goes with --list"},
+        {{"--json", "--drives"}, "--json goes with --list"},
         {{"-x"}, "invalid option -- 'x'"},
         {{"-hx"}, "invalid option -- 'x'"},
         {{"--verbose"}, "unrecognized option '--verbose'"},

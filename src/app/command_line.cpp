@@ -20,9 +20,11 @@ constexpr const char* Version = TW_VERSION;
 // its value and short form; one without takes a value from 256 up. The short
 // options' string is made from this table, so a new option is one line here
 // and one case in ParseCommandLine.
-enum LongOnly { ListOption = 256, JsonOption, CheckOption, FixOption };
+enum LongOnly { ListOption = 256, JsonOption, CheckOption, FixOption, DosboxOption, DrivesOption };
 constexpr option Options[] = {
     {"drive", required_argument, nullptr, 'd'},
+    {"dosbox", optional_argument, nullptr, DosboxOption},
+    {"drives", no_argument, nullptr, DrivesOption},
     {"sound", required_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -110,6 +112,43 @@ bool ParseSound(const std::string& value, SoundOutput& sound, std::string& error
     return true;
 }
 
+// The options that count only once the scan has ended.
+struct OptionsSeen {
+    bool json = false;
+    int commands = 0;  // --list, --check, --fix and --drives
+    PlaylistCommand command = PlaylistCommand::List;
+};
+
+// Takes option `c`, as getopt_long gives it, with its value into `out`.
+// False, with the reason in `error`, when the value is wrong.
+bool TakeOption(int c, const char* value, CommandLine& out, OptionsSeen& seen, std::string& error) {
+    switch (c) {
+        case 'd': return ParseDrive(value, out.drives, error);
+        case 's': return ParseSound(value, out.sound, error);
+        case DosboxOption:
+            out.dosbox = true;
+            out.dosboxConfig = value ? value : "";
+            break;
+        case DrivesOption:
+            out.printDrives = true;
+            ++seen.commands;
+            break;
+        case 'h': out.help = true; break;
+        case 'V': out.version = true; break;
+        case JsonOption: seen.json = true; break;
+        case ListOption:
+        case CheckOption:
+        case FixOption:
+            seen.command = c == ListOption    ? PlaylistCommand::List
+                           : c == CheckOption ? PlaylistCommand::Check
+                                              : PlaylistCommand::Fix;
+            ++seen.commands;
+            break;
+        default: break;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -124,47 +163,31 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     const int argc = static_cast<int>(words.size());
 
     const std::string shortOptions = ShortOptions();
-    bool json = false;
-    int commands = 0;
-    PlaylistCommand command = PlaylistCommand::List;
+    OptionsSeen seen;
     optind = 0;  // a fresh scan, for each call
     opterr = 0;  // the reasons are worded here
     for (;;) {
         const int at = optind == 0 ? 1 : optind;
         const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), Options, nullptr);
         if (c == -1) break;
-        bool ok = true;
-        switch (c) {
-            case 'd': ok = ParseDrive(optarg, out.drives, error); break;
-            case 's': ok = ParseSound(optarg, out.sound, error); break;
-            case 'h': out.help = true; break;
-            case 'V': out.version = true; break;
-            case ListOption:
-                command = PlaylistCommand::List;
-                ++commands;
-                break;
-            case JsonOption: json = true; break;
-            case CheckOption:
-                command = PlaylistCommand::Check;
-                ++commands;
-                break;
-            case FixOption:
-                command = PlaylistCommand::Fix;
-                ++commands;
-                break;
-            default: error = RefusedOption(words[static_cast<size_t>(at)], c == ':'); return false;
+        if (c == '?' || c == ':') {
+            error = RefusedOption(words[static_cast<size_t>(at)], c == ':');
+            return false;
         }
-        if (!ok) return false;
+        if (!TakeOption(c, optarg, out, seen, error)) return false;
     }
+    const int commands = seen.commands;
+    const PlaylistCommand command = seen.command;
+    const bool json = seen.json;
     if (commands > 1) {
-        error = "--list, --check and --fix go one at a time";
+        error = "--list, --check, --fix and --drives go one at a time";
         return false;
     }
-    if (json && (commands == 0 || command != PlaylistCommand::List)) {
+    if (json && (commands == 0 || out.printDrives || command != PlaylistCommand::List)) {
         error = "--json goes with --list";
         return false;
     }
-    if (commands == 1) {
+    if (commands == 1 && !out.printDrives) {
         out.playlist = json ? PlaylistCommand::ListJson : command;
         if (optind < argc) out.file = words[static_cast<size_t>(optind++)];
     }
@@ -173,7 +196,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
     }
     std::string& c = out.drives.hostDir['C' - 'A'];
-    if (c.empty()) {
+    if (c.empty() && !out.dosbox) {
         std::error_code ec;
         c = fs::current_path(ec).string();
     }
@@ -181,8 +204,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-    return "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
-           "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n";
+    return "usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
+           "                  [-h] [-V] [--]\n"
+           "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
+           "                  | --fix [--] [FILE]\n"
+           "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --drives\n";
 }
 
 std::string HelpText() {
@@ -197,6 +223,10 @@ std::string HelpText() {
            "  -d, --drive L=IMAGE use the FAT file system in the disk image file IMAGE\n"
            "                      (a floppy, or the first FAT partition of a hard disk)\n"
            "                      as drive L:, through mtools\n"
+           "  --dosbox[=CONF]     take the drives that DOSBox mounts in the [autoexec]\n"
+           "                      section of CONF (by default the configuration file of\n"
+           "                      DOSBox, DOSBox Staging or DOSBox-X); -d goes over them\n"
+           "  --drives            print the drives, one L:<tab>host path line each\n"
            "  -s, --sound auto|device|bell|off\n"
            "                      what the error tone sounds on: the audio device, the\n"
            "                      terminal's bell, or nothing (auto: the device when it\n"
@@ -218,6 +248,7 @@ std::string HelpText() {
            "  tunewright --list ONDIX/JUKEBOX.DAT | cut -f 3\n"
            "  tunewright --list --json -d C=/mnt/dos > songs.json\n"
            "  tunewright --check ONDIX/JUKEBOX.DAT || tunewright --fix ONDIX/JUKEBOX.DAT\n"
+           "  tunewright --dosbox --drives\n"
            "\n"
            "The screens, keys and data file are described in full by: man tunewright\n";
 }

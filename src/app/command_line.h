@@ -13,7 +13,14 @@
 namespace tw {
 
 struct CommandLine {
-    DriveMap drives;  // C: is the current directory unless --drive C= is given
+    // C: is the current directory unless --drive C= or --dosbox is given.
+    DriveMap drives;
+    // --dosbox: the drives of a DOSBox configuration file go under those of
+    // --drive; `dosboxConfig` names the file, or is empty for the one DOSBox
+    // itself reads.
+    bool dosbox = false;
+    std::string dosboxConfig;
+    bool printDrives = false;  // --drives
     SoundOutput sound = SoundOutput::Auto;
     bool help = false;
     bool version = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/dosbox_drives.h"
 #include "app/main_program.h"
 #include "app/playlist_report.h"
 #include "app/standard_output.h"
@@ -35,10 +36,14 @@ int main(int argc, char** argv) {
     if (options.help) return tw::WriteOutputAndClose(STDOUT_FILENO, tw::HelpText(), 0, std::cerr);
     if (options.version)
         return tw::WriteOutputAndClose(STDOUT_FILENO, tw::VersionText(), 0, std::cerr);
+    if (options.dosbox && !tw::TakeDosboxDrives(options, std::cerr)) return 2;
     if (tw::UsesDiskImages(options.drives) && !tw::MtoolsFound()) {
         std::cerr << "tunewright: " << tw::MtoolsMissingMessage << "\n";
         return 2;
     }
+    if (options.printDrives)
+        return tw::WriteOutputAndClose(STDOUT_FILENO, tw::DriveListing(options.drives), 0,
+                                       std::cerr);
     // The playlist commands never touch the terminal, so they run in pipes,
     // cron and CI. Their output goes out once the command has done its work:
     // a --fix whose report can't be written has saved the file all the same.

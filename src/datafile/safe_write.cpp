@@ -63,6 +63,10 @@ struct NewContent {
     DiskFingerprint imageBefore{};
 };
 
+// The answer of a file system that keeps no modes or owners (a FAT file
+// system through FUSE, say) to fchmod and fchown: there is nothing to keep.
+bool KeepsNoModesOrOwners(int e) { return e == ENOSYS || e == EOPNOTSUPP; }
+
 SaveError ChangedOnDisk() {
     SaveError changed;
     changed.changedOnDisk = true;
@@ -225,6 +229,9 @@ bool CloneContent(int from, int to) {
 bool WriteContent(int fd, const std::string& path, const NewContent& content, int copyFrom,
                   ErrorNumber& error) {
     error = ErrorNumber::DeviceIOError;
+    // A new temporary file is empty and needs no cut, which a FAT file
+    // system through FUSE refuses.
+    if (!content.inImage && copyFrom >= 0) return WriteAll(fd, content.bytes) && fsync(fd) == 0;
     if (!content.inImage) return WriteFromStart(fd, content.bytes);
     if (copyFrom >= 0 && !CloneContent(copyFrom, fd)) {
         error = ErrorFromErrno(errno, ErrorNumber::DeviceIOError);
@@ -319,11 +326,12 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
     // Only root can give a file away: anyone else keeps the owner by
     // writing the file itself.
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-        fchown(tempFile.fd, old.st_uid, old.st_gid) != 0) {
+        fchown(tempFile.fd, old.st_uid, old.st_gid) != 0 && !KeepsNoModesOrOwners(errno)) {
         unlink(temp.c_str());
         return WriteInPlace(target, fd, content, expected);
     }
-    if (fchmod(tempFile.fd, old.st_mode & 07777) != 0) return fail(errno);
+    if (fchmod(tempFile.fd, old.st_mode & 07777) != 0 && !KeepsNoModesOrOwners(errno))
+        return fail(errno);
     if (ErrorNumber failed{}; !WriteContent(tempFile.fd, temp, content, fd, failed)) {
         const SaveError error = ContentFailure(failed);
         unlink(temp.c_str());

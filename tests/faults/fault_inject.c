@@ -4,14 +4,16 @@
  * the files. Only regular files are touched; the terminal's writes pass.
  *
  * Chosen through the environment:
- *   TW_FAULT_CALL    write | ftruncate | fsync | rename | dirsync (fsync
- *                    takes in fdatasync, rename takes in renameat and
- *                    renameat2; dirsync is an fsync of a directory)
+ *   TW_FAULT_CALL    write | ftruncate | fsync | rename | dirsync | fchmod |
+ *                    fchown (fsync takes in fdatasync, rename takes in
+ *                    renameat and renameat2; dirsync is an fsync of a
+ *                    directory; fchmod and fchown only fail with an errno)
  *   TW_FAULT_PATH    only files whose path holds this text (for a rename,
  *                    either name); any regular file when unset
  *   TW_FAULT_SKIP    matching calls that go through before the first fault
  *   TW_FAULT_COUNT   matching calls that fail; all of them when unset
- *   TW_FAULT_ACTION  an errno name (ENOSPC, EIO, EDQUOT, EROFS, EACCES) the
+ *   TW_FAULT_ACTION  an errno name (ENOSPC, EIO, EDQUOT, EROFS, EACCES, EPERM,
+ *                    ENOSYS, EOPNOTSUPP) the
  *                    call fails with; "kill": the process dies by SIGKILL in
  *                    the call, a write having written the first half of its
  *                    bytes; "kill-after": the call is made, then SIGKILL;
@@ -32,7 +34,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum Call { NoCall, Write, Ftruncate, Fsync, Rename, DirSync };
+enum Call { NoCall, Write, Ftruncate, Fsync, Rename, DirSync, Fchmod, Fchown };
 enum { Kill = -1, KillAfter = -2, Hold = -3 };
 
 static enum Call chosenCall = NoCall;
@@ -50,13 +52,16 @@ static int (*realFdatasync)(int);
 static int (*realRename)(const char*, const char*);
 static int (*realRenameat)(int, const char*, int, const char*);
 static int (*realRenameat2)(int, const char*, int, const char*, unsigned);
+static int (*realFchmod)(int, mode_t);
+static int (*realFchown)(int, uid_t, gid_t);
 
 static int ErrnoNamed(const char* name) {
     static const struct {
         const char* name;
         int value;
-    } known[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT},
-                 {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM}};
+    } known[] = {
+        {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EROFS", EROFS},
+        {"EACCES", EACCES}, {"EPERM", EPERM}, {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP}};
     for (size_t i = 0; i < sizeof known / sizeof known[0]; ++i)
         if (strcmp(name, known[i].name) == 0) return known[i].value;
     return EIO;
@@ -71,6 +76,8 @@ __attribute__((constructor)) static void ReadChoice(void) {
     realRenameat = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
     realRenameat2 =
         (int (*)(int, const char*, int, const char*, unsigned))dlsym(RTLD_NEXT, "renameat2");
+    realFchmod = (int (*)(int, mode_t))dlsym(RTLD_NEXT, "fchmod");
+    realFchown = (int (*)(int, uid_t, gid_t))dlsym(RTLD_NEXT, "fchown");
 
     const char* call = getenv("TW_FAULT_CALL");
     if (!call) return;
@@ -79,6 +86,8 @@ __attribute__((constructor)) static void ReadChoice(void) {
     if (strcmp(call, "fsync") == 0) chosenCall = Fsync;
     if (strcmp(call, "rename") == 0) chosenCall = Rename;
     if (strcmp(call, "dirsync") == 0) chosenCall = DirSync;
+    if (strcmp(call, "fchmod") == 0) chosenCall = Fchmod;
+    if (strcmp(call, "fchown") == 0) chosenCall = Fchown;
     chosenPath = getenv("TW_FAULT_PATH");
     if (getenv("TW_FAULT_SKIP")) skip = atol(getenv("TW_FAULT_SKIP"));
     if (getenv("TW_FAULT_COUNT")) count = atol(getenv("TW_FAULT_COUNT"));
@@ -243,4 +252,22 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
     int result = realRenameat2(fromDir, from, toDir, to, flags);
     if (killAfter) Die();
     return result;
+}
+
+int fchmod(int fd, mode_t mode) {
+    char path[4096];
+    if (chosenCall != Fchmod || !Chosen(Fchmod, RegularFilePath(fd, path, sizeof path), 0))
+        return realFchmod(fd, mode);
+    Log("fchmod", path);
+    errno = action;
+    return -1;
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+    char path[4096];
+    if (chosenCall != Fchown || !Chosen(Fchown, RegularFilePath(fd, path, sizeof path), 0))
+        return realFchown(fd, owner, group);
+    Log("fchown", path);
+    errno = action;
+    return -1;
 }

@@ -19,8 +19,11 @@ import unittest
 
 SOURCE = BUILD = VERSION = None
 
-USAGE = ("usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
-         "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n")
+USAGE = ("usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
+         "                  [-h] [-V] [--]\n"
+         "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
+         "                  | --fix [--] [FILE]\n"
+         "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --drives\n")
 
 
 def make(*args):
@@ -135,7 +138,7 @@ class InstallTest(unittest.TestCase):
         in_readme = option_names(line for line in readme.splitlines() if line.startswith("- `"))
         self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
                                    "-V", "--version", "--", "--list", "--json", "--check",
-                                   "--fix"})
+                                   "--fix", "--dosbox", "--drives"})
         self.assertEqual(in_manual, in_help)
         self.assertEqual(in_readme, in_help)
         self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))
