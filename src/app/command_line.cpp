@@ -18,7 +18,16 @@ constexpr const char* Version = TW_VERSION;
 // its value and short form; one without takes a value from 256 up. The short
 // options' string is made from this table, so a new option is one line here
 // and one case in ParseCommandLine.
-enum LongOnly { ListOption = 256, JsonOption, CheckOption, FixOption };
+enum LongOnly {
+    ListOption = 256,
+    JsonOption,
+    CheckOption,
+    FixOption,
+    SortOption,
+    MissingOption,
+    NewFromOption,
+    ReplaceOption
+};
 constexpr option Options[] = {
     {"drive", required_argument, nullptr, 'd'},
     {"sound", required_argument, nullptr, 's'},
@@ -28,6 +37,10 @@ constexpr option Options[] = {
     {"json", no_argument, nullptr, JsonOption},
     {"check", no_argument, nullptr, CheckOption},
     {"fix", no_argument, nullptr, FixOption},
+    {"sort", required_argument, nullptr, SortOption},
+    {"missing", no_argument, nullptr, MissingOption},
+    {"new-from", required_argument, nullptr, NewFromOption},
+    {"replace", no_argument, nullptr, ReplaceOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -81,6 +94,18 @@ bool ParseDrive(const std::string& value, DriveMap& drives, std::string& error) 
     std::string path = fs::absolute(dir, ec).lexically_normal().string();
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     drives.hostDir[(letter & ~0x20) - 'A'] = path;
+    return true;
+}
+
+bool ParseSort(const std::string& value, PlaylistCommand& command, std::string& error) {
+    if (value == "file") {
+        command = PlaylistCommand::SortByFileName;
+    } else if (value == "title") {
+        command = PlaylistCommand::SortByTitle;
+    } else {
+        error = "--sort wants file or title: \"" + value + "\"";
+        return false;
+    }
     return true;
 }
 
@@ -142,20 +167,37 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 command = PlaylistCommand::Fix;
                 ++commands;
                 break;
+            case SortOption:
+                ok = ParseSort(optarg, command, error);
+                ++commands;
+                break;
+            case MissingOption:
+                command = PlaylistCommand::Missing;
+                ++commands;
+                break;
+            case NewFromOption:
+                out.newFrom = optarg;
+                ++commands;
+                break;
+            case ReplaceOption: out.replace = true; break;
             default: error = RefusedOption(words[static_cast<size_t>(at)], c == ':'); return false;
         }
         if (!ok) return false;
     }
     if (commands > 1) {
-        error = "--list, --check and --fix go one at a time";
+        error = "--list, --check, --fix, --sort, --missing and --new-from go one at a time";
         return false;
     }
-    if (json && (commands == 0 || command != PlaylistCommand::List)) {
+    if (json && (commands == 0 || out.newFrom || command != PlaylistCommand::List)) {
         error = "--json goes with --list";
         return false;
     }
+    if (out.replace && !out.newFrom) {
+        error = "--replace goes with --new-from";
+        return false;
+    }
     if (commands == 1) {
-        out.playlist = json ? PlaylistCommand::ListJson : command;
+        if (!out.newFrom) out.playlist = json ? PlaylistCommand::ListJson : command;
         if (optind < argc) out.file = words[static_cast<size_t>(optind++)];
     }
     if (optind < argc) {
@@ -172,7 +214,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 
 std::string UsageText() {
     return "usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
-           "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n";
+           "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n"
+           "       tunewright [-d L=DIR]... --sort=file|title | --missing [--] [FILE]\n"
+           "       tunewright [-d L=DIR]... --new-from=DIR [--replace] [--] [FILE]\n";
 }
 
 std::string HelpText() {
@@ -201,10 +245,20 @@ std::string HelpText() {
            "                      change the file; status 1 if any, 2 if unreadable\n"
            "  --fix [FILE]        save the file as S does, when that changes it, and\n"
            "                      print what changed; a file of more than 88 songs stays\n"
+           "  --sort=file|title [FILE]\n"
+           "                      save the songs in the order of their file names or\n"
+           "                      titles (a-z as A-Z), as S does; prints nothing\n"
+           "  --missing [FILE]    print FILE:LINE: NAME.SNG not found for each song whose\n"
+           "                      file is not in FILE's directory; status 1 if any\n"
+           "  --new-from=DIR [FILE]\n"
+           "                      write a new FILE with a song for each NAME.SNG in DIR\n"
+           "                      (a host path, or a DOS path through the drives)\n"
+           "  --replace           with --new-from: replace a FILE that exists\n"
            "For example:\n"
            "  tunewright --list ONDIX/JUKEBOX.DAT | cut -f 3\n"
            "  tunewright --list --json -d C=/mnt/dos > songs.json\n"
            "  tunewright --check ONDIX/JUKEBOX.DAT || tunewright --fix ONDIX/JUKEBOX.DAT\n"
+           "  tunewright --new-from='C:\\ONDIX' && tunewright --sort=title\n"
            "\n"
            "The screens, keys and data file are described in full by: man tunewright\n";
 }

@@ -2,6 +2,7 @@
 // with a Result carrying the error number of the failure.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct LoadedTable {
     bool truncated = false;       // the file held more than 88 items
     std::string hostPath;         // the file as found on the host (when read from one)
     DiskFingerprint onDisk = {};  // what the file held (when read from one)
+    // The file's line each song's item begins on, slot i at [i], counted as
+    // the read log counts lines.
+    std::array<long long, MaxSongs + 1> songLine{};
 };
 using LoadResult = Result<LoadedTable>;
 
