@@ -74,6 +74,15 @@ std::string RefusedOption(std::string_view arg, bool missingValue) {
     }
     if (!isLong) return "invalid option -- '" + letter + "'";
     if (optopt != 0) return "option '" + LongName(optopt) + "' doesn't allow an argument";
+    // A shortened name that more than one option begins with.
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::string possibilities;
+    for (const option& o : Options) {
+        if (o.name != nullptr && std::string_view(o.name).substr(0, name.size()) == name)
+            possibilities += std::string(" '--") + o.name + "'";
+    }
+    if (possibilities.find(' ', 1) != std::string::npos)
+        return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
     return "unrecognized option '" + std::string(arg) + "'";
 }
 
