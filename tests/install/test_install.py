@@ -20,7 +20,9 @@ import unittest
 SOURCE = BUILD = VERSION = None
 
 USAGE = ("usage: tunewright [-d L=DIR]... [-s auto|device|bell|off] [-h] [-V] [--]\n"
-         "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n")
+         "       tunewright [-d L=DIR]... --list [--json] | --check | --fix [--] [FILE]\n"
+         "       tunewright [-d L=DIR]... --sort=file|title | --missing [--] [FILE]\n"
+         "       tunewright [-d L=DIR]... --new-from=DIR [--replace] [--] [FILE]\n")
 
 
 def make(*args):
@@ -34,7 +36,7 @@ def option_names(lines):
     """The options named in `lines`: -x, --long and a bare --."""
     names = set()
     for line in lines:
-        names.update(re.findall(r"(?<![\w-])(--[a-z]+|-[a-zA-Z]|--)(?![\w-])", line))
+        names.update(re.findall(r"(?<![\w-])(--[a-z]+(?:-[a-z]+)*|-[a-zA-Z]|--)(?![\w-])", line))
     return names
 
 
@@ -135,7 +137,7 @@ class InstallTest(unittest.TestCase):
         in_readme = option_names(line for line in readme.splitlines() if line.startswith("- `"))
         self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
                                    "-V", "--version", "--", "--list", "--json", "--check",
-                                   "--fix"})
+                                   "--fix", "--sort", "--missing", "--new-from", "--replace"})
         self.assertEqual(in_manual, in_help)
         self.assertEqual(in_readme, in_help)
         self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))
