@@ -79,7 +79,7 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     }
     ASSERT_TRUE(ParseCommandLine({"-s", "off"}, cl, error));
     EXPECT_EQ(cl.playlist, std::nullopt);
-    EXPECT_EQ(cl.newFrom, std::nullopt);
+    EXPECT_EQ(cl.newFrom, "");
 
     ASSERT_TRUE(ParseCommandLine({"--new-from=C:\\SONGS", "A.DAT"}, cl, error)) << error;
     EXPECT_EQ(cl.playlist, std::nullopt);
@@ -95,7 +95,8 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
 TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
     TempDir d;
     const std::string dir = d.path.string();
-    const std::string one = "--list, --check, --fix, --sort, --missing and --new-from go one at a time";
+    const std::string one =
+        "--list, --check, --fix, --sort, --missing and --new-from go one at a time";
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"file.dat"}, "extra operand 'file.dat'"},
         {{"-h", "file.dat", "-V"}, "extra operand 'file.dat'"},
@@ -108,6 +109,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
         {{"--sort=name"}, "--sort wants file or title: \"name\""},
         {{"--sort"}, "option '--sort' requires an argument"},
         {{"--new-from"}, "option '--new-from' requires an argument"},
+        {{"--new-from="}, "--new-from wants a directory"},
         {{"--replace"}, "--replace goes with --new-from"},
         {{"--replace", "--fix"}, "--replace goes with --new-from"},
         {{"--json", "--new-from=songs"}, "--json goes with --list"},

@@ -93,18 +93,18 @@ TEST(NewFromDirectory, SongFileNamesDosCanHold) {
         {"intro.sng", true, "INTRO"},
         {"Mix.Sng", true, "MIX"},
         {"A.SNG", true, "A"},
-        {"caf\xC3\xA9.sng", true, "CAF\x82"},                // é is byte 130
-        {"$#!&'()-.SNG", true, "$#!&'()-"},                  // punctuation DOS allows
+        {"caf\xC3\xA9.sng", true, "CAF\x82"},  // é is byte 130
+        {"$#!&'()-.SNG", true, "$#!&'()-"},    // punctuation DOS allows
         {"@^_`{}~1.sng", true, "@^_`{}~1"},
-        {"NINECHARS.SNG", true, std::nullopt},               // longer than 8
-        {".SNG", true, std::nullopt},                        // no base
+        {"NINECHARS.SNG", true, std::nullopt},  // longer than 8
+        {".SNG", true, std::nullopt},           // no base
         {"TWO.DOT.SNG", true, std::nullopt},
         {"TWO WORD.SNG", true, std::nullopt},
         {"A+B.SNG", true, std::nullopt},
         {"A[1].SNG", true, std::nullopt},
-        {"\xE2\x82\xAC.SNG", true, std::nullopt},            // € has no byte
-        {"\xE2\x98\xBA.SNG", true, std::nullopt},            // ☺ stands for control byte 1
-        {"\xFF.SNG", true, std::nullopt},                    // not UTF-8
+        {"\xE2\x82\xAC.SNG", true, std::nullopt},  // € has no byte
+        {"\xE2\x98\xBA.SNG", true, std::nullopt},  // ☺ stands for control byte 1
+        {"\xFF.SNG", true, std::nullopt},          // not UTF-8
         {"SONG.MID", false, std::nullopt},
         {"SONG.SNGX", false, std::nullopt},
         {"SNG", false, std::nullopt},

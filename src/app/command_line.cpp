@@ -134,6 +134,40 @@ bool ParseSound(const std::string& value, SoundOutput& sound, std::string& error
     return true;
 }
 
+// What the options seen so far ask for, beyond what a CommandLine holds.
+struct OptionsSeen {
+    bool json = false;
+    int commands = 0;  // how many of the commands that go one at a time
+    PlaylistCommand command = PlaylistCommand::List;
+};
+
+// One option getopt_long took, with its value (or null); false with the
+// reason in `error` when the value is wrong. Apart from the loop over the
+// arguments, so that each option is looked at once.
+bool TakeOption(int c, const char* value, CommandLine& out, OptionsSeen& seen, std::string& error) {
+    switch (c) {
+        case 'd': return ParseDrive(value, out.drives, error);
+        case 's': return ParseSound(value, out.sound, error);
+        case 'h': out.help = true; return true;
+        case 'V': out.version = true; return true;
+        case JsonOption: seen.json = true; return true;
+        case ReplaceOption: out.replace = true; return true;
+        case SortOption: ++seen.commands; return ParseSort(value, seen.command, error);
+        case NewFromOption:
+            ++seen.commands;
+            out.newFrom = value;
+            if (out.newFrom.empty()) error = "--new-from wants a directory";
+            return !out.newFrom.empty();
+        default: break;
+    }
+    ++seen.commands;
+    seen.command = c == CheckOption     ? PlaylistCommand::Check
+                   : c == FixOption     ? PlaylistCommand::Fix
+                   : c == MissingOption ? PlaylistCommand::Missing
+                                        : PlaylistCommand::List;  // --list
+    return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -148,65 +182,37 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     const int argc = static_cast<int>(words.size());
 
     const std::string shortOptions = ShortOptions();
-    bool json = false;
-    int commands = 0;
-    PlaylistCommand command = PlaylistCommand::List;
+    OptionsSeen seen;
     optind = 0;  // a fresh scan, for each call
     opterr = 0;  // the reasons are worded here
     for (;;) {
         const int at = optind == 0 ? 1 : optind;
         const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), Options, nullptr);
         if (c == -1) break;
-        bool ok = true;
-        switch (c) {
-            case 'd': ok = ParseDrive(optarg, out.drives, error); break;
-            case 's': ok = ParseSound(optarg, out.sound, error); break;
-            case 'h': out.help = true; break;
-            case 'V': out.version = true; break;
-            case ListOption:
-                command = PlaylistCommand::List;
-                ++commands;
-                break;
-            case JsonOption: json = true; break;
-            case CheckOption:
-                command = PlaylistCommand::Check;
-                ++commands;
-                break;
-            case FixOption:
-                command = PlaylistCommand::Fix;
-                ++commands;
-                break;
-            case SortOption:
-                ok = ParseSort(optarg, command, error);
-                ++commands;
-                break;
-            case MissingOption:
-                command = PlaylistCommand::Missing;
-                ++commands;
-                break;
-            case NewFromOption:
-                out.newFrom = optarg;
-                ++commands;
-                break;
-            case ReplaceOption: out.replace = true; break;
-            default: error = RefusedOption(words[static_cast<size_t>(at)], c == ':'); return false;
+        if (c == '?' || c == ':') {
+            error = RefusedOption(words[static_cast<size_t>(at)], c == ':');
+            return false;
         }
-        if (!ok) return false;
+        if (!TakeOption(c, optarg, out, seen, error)) return false;
     }
+    const bool json = seen.json;
+    const int commands = seen.commands;
+    const PlaylistCommand command = seen.command;
     if (commands > 1) {
         error = "--list, --check, --fix, --sort, --missing and --new-from go one at a time";
         return false;
     }
-    if (json && (commands == 0 || out.newFrom || command != PlaylistCommand::List)) {
+    const bool newFrom = !out.newFrom.empty();
+    if (json && (commands == 0 || newFrom || command != PlaylistCommand::List)) {
         error = "--json goes with --list";
         return false;
     }
-    if (out.replace && !out.newFrom) {
+    if (out.replace && !newFrom) {
         error = "--replace goes with --new-from";
         return false;
     }
     if (commands == 1) {
-        if (!out.newFrom) out.playlist = json ? PlaylistCommand::ListJson : command;
+        if (!newFrom) out.playlist = json ? PlaylistCommand::ListJson : command;
         if (optind < argc) out.file = words[static_cast<size_t>(optind++)];
     }
     if (optind < argc) {

@@ -18,7 +18,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     std::optional<PlaylistCommand> playlist;  // --list [--json], --check, --fix, --sort, --missing
-    std::optional<std::string> newFrom;       // --new-from's DIR
+    std::string newFrom;                      // --new-from's DIR; empty without it
     bool replace = false;                     // --replace, with --new-from
     std::string file;                         // their FILE operand, a host path; may be empty
 };

@@ -36,13 +36,13 @@ int main(int argc, char** argv) {
     // The playlist commands never touch the terminal, so they run in pipes,
     // cron and CI. Their output goes out once the command has done its work:
     // a --fix whose report can't be written has saved the file all the same.
-    if (options.playlist || options.newFrom) {
+    if (options.playlist || !options.newFrom.empty()) {
         std::ostringstream out;
-        const int status =
-            options.newFrom ? tw::RunNewFromCommand(*options.newFrom, options.replace, options.file,
-                                                    options.drives, std::cerr)
-                            : tw::RunPlaylistCommand(*options.playlist, options.file,
-                                                     options.drives, out, std::cerr);
+        const int status = !options.newFrom.empty()
+                               ? tw::RunNewFromCommand(options.newFrom, options.replace,
+                                                       options.file, options.drives, std::cerr)
+                               : tw::RunPlaylistCommand(*options.playlist, options.file,
+                                                        options.drives, out, std::cerr);
         return tw::WriteOutputAndClose(STDOUT_FILENO, out.str(), status, std::cerr);
     }
 

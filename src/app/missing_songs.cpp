@@ -24,7 +24,7 @@ std::string MissingSongsReport(const SongTable& table,
     for (int i = 1; i <= static_cast<int>(table.SongCount); ++i) {
         const std::optional<std::string> file = SongFileSought(table.slot[i]);
         if (!file) continue;
-        const bool found = IsDosPath(*file)     ? DosFileFound(drives, *file)
+        const bool found = IsDosPath(*file)        ? DosFileFound(drives, *file)
                            : file->front() == '\\' ? DosFileFound(drives, "C:" + *file)
                                                    : FileFoundIn(drives, directory, *file);
         if (!found)

@@ -81,7 +81,8 @@ int SaveOverFile(const SongTable& table, const NamedFile& f, const DiskFingerpri
 }
 
 void TellNotFound(std::ostream& err, const std::string& file, ErrorNumber error) {
-    Tell(err, file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName) : file,
+    Tell(err,
+         file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName) : file,
          ErrorMessage(error));
 }
 
@@ -143,8 +144,8 @@ std::string SongListJson(const SongTable& table) {
         const std::string& song = table.slot[i];
         json += "  {\"number\": " + std::to_string(i) +
                 ", \"file\": " + JsonString(ShownFileName(song)) +
-                ", \"title\": " + JsonString(ShownTitle(song)) +
-                ", \"text\": " + JsonString(song) + "}" + (i < count ? ",\n" : "\n");
+                ", \"title\": " + JsonString(ShownTitle(song)) + ", \"text\": " + JsonString(song) +
+                "}" + (i < count ? ",\n" : "\n");
     }
     return json + "]\n";
 }
@@ -230,8 +231,7 @@ int RunNewFromCommand(const std::string& songDirectory, bool replace, const std:
         Tell(err, songDirectory, name + " is not a DOS 8.3 name, left out");
     for (const std::string& name : songs.leftOut)
         Tell(err, songDirectory, name + " left out, a data file holds 88 songs");
-    if (const Result<void, SaveError> saved = SaveHostFile(songs.table, f.hostPath);
-        !saved.Ok()) {
+    if (const Result<void, SaveError> saved = SaveHostFile(songs.table, f.hostPath); !saved.Ok()) {
         Tell(err, f.shown, SaveErrorMessage(saved.Error(), true));
         return 2;
     }
