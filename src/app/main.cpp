@@ -36,14 +36,16 @@ int main(int argc, char** argv) {
     // The playlist commands never touch the terminal, so they run in pipes,
     // cron and CI. Their output goes out once the command has done its work:
     // a --fix whose report can't be written has saved the file all the same.
-    if (options.playlist || !options.newFrom.empty()) {
+    if (options.playlist) {
         std::ostringstream out;
-        const int status = !options.newFrom.empty()
-                               ? tw::RunNewFromCommand(options.newFrom, options.replace,
-                                                       options.file, options.drives, std::cerr)
-                               : tw::RunPlaylistCommand(*options.playlist, options.file,
-                                                        options.drives, out, std::cerr);
+        const int status =
+            tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, out, std::cerr);
         return tw::WriteOutputAndClose(STDOUT_FILENO, out.str(), status, std::cerr);
+    }
+    if (!options.newFrom.empty()) {
+        const int status = tw::RunNewFromCommand(options.newFrom, options.replace, options.file,
+                                                 options.drives, std::cerr);
+        return tw::WriteOutputAndClose(STDOUT_FILENO, "", status, std::cerr);
     }
 
     // Before the sound starts its thread, so that signals from outside reach

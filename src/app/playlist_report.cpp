@@ -80,9 +80,10 @@ int SaveOverFile(const SongTable& table, const NamedFile& f, const DiskFingerpri
     return 0;
 }
 
-void TellNotFound(std::ostream& err, const std::string& file, ErrorNumber error) {
-    Tell(err,
-         file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName) : file,
+// No host path was found for the default file: it is named as the edit
+// menu names it.
+void TellDefaultNotFound(std::ostream& err, ErrorNumber error) {
+    Tell(err, DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName),
          ErrorMessage(error));
 }
 
@@ -154,7 +155,7 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
                        std::ostream& out, std::ostream& err) {
     const Result<NamedFile> named = FindFile(file, drives);
     if (!named.Ok()) {
-        TellNotFound(err, file, named.Error());
+        TellDefaultNotFound(err, named.Error());
         return 2;
     }
     const NamedFile& f = named.Value();
@@ -211,7 +212,7 @@ int RunNewFromCommand(const std::string& songDirectory, bool replace, const std:
                       const DriveMap& drives, std::ostream& err) {
     const Result<NamedFile> named = FindFile(file, drives);
     if (!named.Ok()) {
-        TellNotFound(err, file, named.Error());
+        TellDefaultNotFound(err, named.Error());
         return 2;
     }
     const NamedFile& f = named.Value();
