@@ -44,7 +44,7 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
         {{"--sound=auto"}, SoundOutput::Auto},
         {{"--sound", "device"}, SoundOutput::Device},
         {{"-sbell"}, SoundOutput::Bell},
-        {{"--so=off"}, SoundOutput::Off},  // a long option may be shortened
+        {{"--sou=off"}, SoundOutput::Off},  // a long option may be shortened
     };
     for (const auto& [args, want] : sounds) {
         ASSERT_TRUE(ParseCommandLine(args, cl, error)) << args[0] << ": " << error;
@@ -68,6 +68,9 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
         {{"--json", "--list", "A.DAT"}, PlaylistCommand::ListJson, "A.DAT"},
         {{"--check", "-d", "C=" + dir, "--", "-odd name"}, PlaylistCommand::Check, "-odd name"},
         {{"--fix", "ONDIX/JUKEBOX.DAT"}, PlaylistCommand::Fix, "ONDIX/JUKEBOX.DAT"},
+        {{"--sort=file"}, PlaylistCommand::SortByFileName, ""},
+        {{"--sort", "title", "A.DAT"}, PlaylistCommand::SortByTitle, "A.DAT"},
+        {{"--missing", "--", "A.DAT"}, PlaylistCommand::Missing, "A.DAT"},
     };
     for (const Playlist& p : playlists) {
         ASSERT_TRUE(ParseCommandLine(p.args, cl, error)) << p.args[0] << ": " << error;
@@ -90,21 +93,45 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     EXPECT_EQ(cl.dosboxConfig, "my.conf");
     EXPECT_TRUE(cl.drives.hostDir['C' - 'A'].empty());
     EXPECT_EQ(cl.drives.hostDir['D' - 'A'], dir);
+
+    EXPECT_EQ(cl.newFrom, "");
+
+    ASSERT_TRUE(ParseCommandLine({"--new-from=C:\\SONGS", "A.DAT"}, cl, error)) << error;
+    EXPECT_EQ(cl.playlist, std::nullopt);
+    EXPECT_EQ(cl.newFrom, "C:\\SONGS");
+    EXPECT_EQ(cl.file, "A.DAT");
+    EXPECT_FALSE(cl.replace);
+    ASSERT_TRUE(ParseCommandLine({"--replace", "--new-from", "songs"}, cl, error)) << error;
+    EXPECT_EQ(cl.newFrom, "songs");
+    EXPECT_EQ(cl.file, "");
+    EXPECT_TRUE(cl.replace);
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
     TempDir d;
     const std::string dir = d.path.string();
+    const std::string one =
+        "--list, --check, --fix, --sort, --missing, --new-from and --drives go one at a time";
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"file.dat"}, "extra operand 'file.dat'"},
         {{"-h", "file.dat", "-V"}, "extra operand 'file.dat'"},
         {{"--", "-h"}, "extra operand '-h'"},
         {{"-"}, "extra operand '-'"},
         {{"--list", "A.DAT", "B.DAT"}, "extra operand 'B.DAT'"},
-        {{"--check", "--fix"}, "--list, --check, --fix and --drives go one at a time"},
-        {{"--drives", "--list"}, "--list, --check, --fix and --drives go one at a time"},
+        {{"--check", "--fix"}, one},
+        {{"--drives", "--list"}, one},
         {{"--drives", "A.DAT"}, "extra operand 'A.DAT'"},
         {{"--dosbox", "dosbox.conf"}, "extra operand 'dosbox.conf'"},  // only --dosbox=CONF
+        {{"--sort=file", "--missing"}, one},
+        {{"--new-from=songs", "--list"}, one},
+        {{"--sort=name"}, "--sort wants file or title: \"name\""},
+        {{"--sort"}, "option '--sort' requires an argument"},
+        {{"--new-from"}, "option '--new-from' requires an argument"},
+        {{"--new-from="}, "--new-from wants a directory"},
+        {{"--replace"}, "--replace goes with --new-from"},
+        {{"--replace", "--fix"}, "--replace goes with --new-from"},
+        {{"--json", "--new-from=songs"}, "--json goes with --list"},
+        {{"--missing", "A.DAT", "B.DAT"}, "extra operand 'B.DAT'"},
         {{"--json"}, "--json goes with --list"},
         {{"--json", "--check"}, "--json goes with --list"},
         {{"--json", "--drives"}, "--json goes with --list"},
@@ -115,7 +142,8 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
         {{"--vers=1"}, "option '--version' doesn't allow an argument"},
         {{"--drive"}, "option '--drive' requires an argument"},
-        {{"--so"}, "option '--sound' requires an argument"},
+        {{"--sou"}, "option '--sound' requires an argument"},
+        {{"--so=off"}, "option '--so' is ambiguous; possibilities: '--sound' '--sort'"},
         {{"-d"}, "option requires an argument -- 'd'"},
         {{"-V", "-s"}, "option requires an argument -- 's'"},
         {{"--drive", "1=" + dir},

@@ -20,7 +20,18 @@ constexpr const char* Version = TW_VERSION;
 // its value and short form; one without takes a value from 256 up. The short
 // options' string is made from this table, so a new option is one line here
 // and one case in ParseCommandLine.
-enum LongOnly { ListOption = 256, JsonOption, CheckOption, FixOption, DosboxOption, DrivesOption };
+enum LongOnly {
+    ListOption = 256,
+    JsonOption,
+    CheckOption,
+    FixOption,
+    SortOption,
+    MissingOption,
+    NewFromOption,
+    ReplaceOption,
+    DosboxOption,
+    DrivesOption
+};
 constexpr option Options[] = {
     {"drive", required_argument, nullptr, 'd'},
     {"dosbox", optional_argument, nullptr, DosboxOption},
@@ -32,6 +43,10 @@ constexpr option Options[] = {
     {"json", no_argument, nullptr, JsonOption},
     {"check", no_argument, nullptr, CheckOption},
     {"fix", no_argument, nullptr, FixOption},
+    {"sort", required_argument, nullptr, SortOption},
+    {"missing", no_argument, nullptr, MissingOption},
+    {"new-from", required_argument, nullptr, NewFromOption},
+    {"replace", no_argument, nullptr, ReplaceOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -65,6 +80,15 @@ std::string RefusedOption(std::string_view arg, bool missingValue) {
     }
     if (!isLong) return "invalid option -- '" + letter + "'";
     if (optopt != 0) return "option '" + LongName(optopt) + "' doesn't allow an argument";
+    // A shortened name that more than one option begins with.
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::string possibilities;
+    for (const option& o : Options) {
+        if (o.name != nullptr && std::string_view(o.name).substr(0, name.size()) == name)
+            possibilities += std::string(" '--") + o.name + "'";
+    }
+    if (possibilities.find(' ', 1) != std::string::npos)
+        return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
     return "unrecognized option '" + std::string(arg) + "'";
 }
 
@@ -96,6 +120,18 @@ bool ParseDrive(const std::string& value, DriveMap& drives, std::string& error) 
     return true;
 }
 
+bool ParseSort(const std::string& value, PlaylistCommand& command, std::string& error) {
+    if (value == "file") {
+        command = PlaylistCommand::SortByFileName;
+    } else if (value == "title") {
+        command = PlaylistCommand::SortByTitle;
+    } else {
+        error = "--sort wants file or title: \"" + value + "\"";
+        return false;
+    }
+    return true;
+}
+
 bool ParseSound(const std::string& value, SoundOutput& sound, std::string& error) {
     if (value == "auto") {
         sound = SoundOutput::Auto;
@@ -112,15 +148,16 @@ bool ParseSound(const std::string& value, SoundOutput& sound, std::string& error
     return true;
 }
 
-// The options that count only once the scan has ended.
+// What the options seen so far ask for, beyond what a CommandLine holds.
 struct OptionsSeen {
     bool json = false;
-    int commands = 0;  // --list, --check, --fix and --drives
+    int commands = 0;  // how many of the commands that go one at a time
     PlaylistCommand command = PlaylistCommand::List;
 };
 
-// Takes option `c`, as getopt_long gives it, with its value into `out`.
-// False, with the reason in `error`, when the value is wrong.
+// One option getopt_long took, with its value (or null); false with the
+// reason in `error` when the value is wrong. Apart from the loop over the
+// arguments, so that each option is looked at once.
 bool TakeOption(int c, const char* value, CommandLine& out, OptionsSeen& seen, std::string& error) {
     switch (c) {
         case 'd': return ParseDrive(value, out.drives, error);
@@ -128,24 +165,28 @@ bool TakeOption(int c, const char* value, CommandLine& out, OptionsSeen& seen, s
         case DosboxOption:
             out.dosbox = true;
             out.dosboxConfig = value ? value : "";
-            break;
+            return true;
         case DrivesOption:
             out.printDrives = true;
             ++seen.commands;
-            break;
-        case 'h': out.help = true; break;
-        case 'V': out.version = true; break;
-        case JsonOption: seen.json = true; break;
-        case ListOption:
-        case CheckOption:
-        case FixOption:
-            seen.command = c == ListOption    ? PlaylistCommand::List
-                           : c == CheckOption ? PlaylistCommand::Check
-                                              : PlaylistCommand::Fix;
+            return true;
+        case 'h': out.help = true; return true;
+        case 'V': out.version = true; return true;
+        case JsonOption: seen.json = true; return true;
+        case ReplaceOption: out.replace = true; return true;
+        case SortOption: ++seen.commands; return ParseSort(value, seen.command, error);
+        case NewFromOption:
             ++seen.commands;
-            break;
+            out.newFrom = value;
+            if (out.newFrom.empty()) error = "--new-from wants a directory";
+            return !out.newFrom.empty();
         default: break;
     }
+    ++seen.commands;
+    seen.command = c == CheckOption     ? PlaylistCommand::Check
+                   : c == FixOption     ? PlaylistCommand::Fix
+                   : c == MissingOption ? PlaylistCommand::Missing
+                                        : PlaylistCommand::List;  // --list
     return true;
 }
 
@@ -176,19 +217,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         }
         if (!TakeOption(c, optarg, out, seen, error)) return false;
     }
+    const bool json = seen.json;
     const int commands = seen.commands;
     const PlaylistCommand command = seen.command;
-    const bool json = seen.json;
     if (commands > 1) {
-        error = "--list, --check, --fix and --drives go one at a time";
+        error =
+            "--list, --check, --fix, --sort, --missing, --new-from and --drives go one at a "
+            "time";
         return false;
     }
-    if (json && (commands == 0 || out.printDrives || command != PlaylistCommand::List)) {
+    const bool newFrom = !out.newFrom.empty();
+    if (json && (commands == 0 || newFrom || out.printDrives || command != PlaylistCommand::List)) {
         error = "--json goes with --list";
         return false;
     }
+    if (out.replace && !newFrom) {
+        error = "--replace goes with --new-from";
+        return false;
+    }
     if (commands == 1 && !out.printDrives) {
-        out.playlist = json ? PlaylistCommand::ListJson : command;
+        if (!newFrom) out.playlist = json ? PlaylistCommand::ListJson : command;
         if (optind < argc) out.file = words[static_cast<size_t>(optind++)];
     }
     if (optind < argc) {
@@ -207,7 +255,9 @@ std::string UsageText() {
     return "usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
            "                  [-h] [-V] [--]\n"
            "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
-           "                  | --fix [--] [FILE]\n"
+           "                  | --fix | --sort=file|title | --missing [--] [FILE]\n"
+           "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --new-from=DIR [--replace]\n"
+           "                  [--] [FILE]\n"
            "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --drives\n";
 }
 
@@ -244,11 +294,21 @@ std::string HelpText() {
            "                      change the file; status 1 if any, 2 if unreadable\n"
            "  --fix [FILE]        save the file as S does, when that changes it, and\n"
            "                      print what changed; a file of more than 88 songs stays\n"
+           "  --sort=file|title [FILE]\n"
+           "                      save the songs in the order of their file names or\n"
+           "                      titles (a-z as A-Z), as S does; prints nothing\n"
+           "  --missing [FILE]    print FILE:LINE: NAME.SNG not found for each song whose\n"
+           "                      file is not in FILE's directory; status 1 if any\n"
+           "  --new-from=DIR [FILE]\n"
+           "                      write a new FILE with a song for each NAME.SNG in DIR\n"
+           "                      (a host path, or a DOS path through the drives)\n"
+           "  --replace           with --new-from: replace a FILE that exists\n"
            "For example:\n"
            "  tunewright --list ONDIX/JUKEBOX.DAT | cut -f 3\n"
            "  tunewright --list --json -d C=/mnt/dos > songs.json\n"
            "  tunewright --check ONDIX/JUKEBOX.DAT || tunewright --fix ONDIX/JUKEBOX.DAT\n"
            "  tunewright --dosbox --drives\n"
+           "  tunewright --new-from='C:\\ONDIX' && tunewright --sort=title\n"
            "\n"
            "The screens, keys and data file are described in full by: man tunewright\n";
 }

@@ -24,14 +24,16 @@ struct CommandLine {
     SoundOutput sound = SoundOutput::Auto;
     bool help = false;
     bool version = false;
-    std::optional<PlaylistCommand> playlist;  // --list, --list --json, --check or --fix
+    std::optional<PlaylistCommand> playlist;  // --list [--json], --check, --fix, --sort, --missing
+    std::string newFrom;                      // --new-from's DIR; empty without it
+    bool replace = false;                     // --replace, with --new-from
     std::string file;                         // their FILE operand, a host path; may be empty
 };
 
 // Reads the arguments that follow the program's name, by the usual
 // conventions: short and long options, values after a blank or (long) "=",
-// "--" ending the options. Only --list, --check and --fix take an operand,
-// the one FILE. False, with the reason in `error`, when one of them is wrong.
+// "--" ending the options. Only the playlist commands and --new-from take
+// an operand, the one FILE. False, with the reason in `error`, when one of them is wrong.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // "usage: tunewright ..." with its line end.

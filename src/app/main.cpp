@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
             tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, out, std::cerr);
         return tw::WriteOutputAndClose(STDOUT_FILENO, out.str(), status, std::cerr);
     }
+    if (!options.newFrom.empty()) {
+        const int status = tw::RunNewFromCommand(options.newFrom, options.replace, options.file,
+                                                 options.drives, std::cerr);
+        return tw::WriteOutputAndClose(STDOUT_FILENO, "", status, std::cerr);
+    }
 
     // Before the sound starts its thread, so that signals from outside reach
     // only the terminal's wait for a key.

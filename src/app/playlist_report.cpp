@@ -1,9 +1,15 @@
 #include "app/playlist_report.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 #include <utility>
 
+#include "app/missing_songs.h"
+#include "app/new_from_directory.h"
+#include "app/playlist_sort.h"
+#include "app/song_directory.h"
 #include "console/cp437.h"
 #include "console/error_number.h"
 #include "datafile/data_file.h"
@@ -36,11 +42,6 @@ struct NamedFile {
     std::string shown;     // the name its messages and report lines begin with
 };
 
-bool IsDosPath(const std::string& file) {
-    return file.size() >= 2 && file[1] == ':' &&
-           ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
-}
-
 // A FILE that begins with a drive letter and a colon is a DOS path. A file
 // on a host drive is shown by its host path, one in an image by its DOS path.
 Result<NamedFile> FindFile(const std::string& file, const DriveMap& drives) {
@@ -58,7 +59,49 @@ void Tell(std::ostream& err, const std::string& name, const std::string& message
     err << "tunewright: " << name << ": " << message << "\n";
 }
 
+// Where the songs of a data file are looked for: the directory it is in,
+// a DOS path for a file named by one.
+std::string DirectoryOf(const std::string& file) {
+    if (file.empty()) return EditingRun{}.DataPath;
+    const bool dos = IsDosPath(file);
+    const size_t slash = file.find_last_of(dos ? "\\/" : "/");
+    if (slash == std::string::npos) return dos ? file.substr(0, 2) : ".";
+    return file.substr(0, std::max<size_t>(slash, dos ? 2 : 1));
+}
+
+// Saves `table` over the file it was read from, as --fix does; `doing`
+// names the command in the message of a file changed meanwhile.
+int SaveOverFile(const SongTable& table, const NamedFile& f, const DriveMap& drives,
+                 const DiskFingerprint& onDisk, const std::string& doing, std::ostream& err) {
+    // Nothing is replaced when the file is no longer what was read.
+    if (const Result<void, SaveError> saved = f.dosPath.empty()
+                                                  ? SaveHostFile(table, f.hostPath, &onDisk)
+                                                  : SaveDosFile(table, drives, f.dosPath, &onDisk);
+        !saved.Ok()) {
+        if (saved.Error().changedOnDisk) {
+            Tell(err, f.shown, "changed while " + doing + ", nothing written");
+            return 1;
+        }
+        Tell(err, f.shown, SaveErrorMessage(saved.Error(), true));
+        return 2;
+    }
+    return 0;
+}
+
+// No file was found: the default one is named as the edit menu names it.
+void TellNotFound(std::ostream& err, const std::string& file, ErrorNumber error) {
+    Tell(err,
+         file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName) : file,
+         ErrorMessage(error));
+}
+
 }  // namespace
+
+std::string ShownFileName(const std::string& song) {
+    return WithoutEndBlanks(ListFileNameOf(song));
+}
+
+std::string ShownTitle(const std::string& song) { return WithoutEndBlanks(ListTitleOf(song)); }
 
 std::string ChangeReason(ReadChange change) {
     switch (change) {
@@ -96,8 +139,8 @@ std::string SongListText(const SongTable& table) {
     std::string text;
     for (int i = 1; i <= static_cast<int>(table.SongCount); ++i) {
         const std::string& song = table.slot[i];
-        text += std::to_string(i) + "\t" + Utf8Pictures(WithoutEndBlanks(ListFileNameOf(song))) +
-                "\t" + Utf8Pictures(WithoutEndBlanks(ListTitleOf(song))) + "\n";
+        text += std::to_string(i) + "\t" + Utf8Pictures(ShownFileName(song)) + "\t" +
+                Utf8Pictures(ShownTitle(song)) + "\n";
     }
     return text;
 }
@@ -109,9 +152,9 @@ std::string SongListJson(const SongTable& table) {
     for (int i = 1; i <= count; ++i) {
         const std::string& song = table.slot[i];
         json += "  {\"number\": " + std::to_string(i) +
-                ", \"file\": " + JsonString(WithoutEndBlanks(ListFileNameOf(song))) +
-                ", \"title\": " + JsonString(WithoutEndBlanks(ListTitleOf(song))) +
-                ", \"text\": " + JsonString(song) + "}" + (i < count ? ",\n" : "\n");
+                ", \"file\": " + JsonString(ShownFileName(song)) +
+                ", \"title\": " + JsonString(ShownTitle(song)) + ", \"text\": " + JsonString(song) +
+                "}" + (i < count ? ",\n" : "\n");
     }
     return json + "]\n";
 }
@@ -120,10 +163,7 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
                        std::ostream& out, std::ostream& err) {
     const Result<NamedFile> named = FindFile(file, drives);
     if (!named.Ok()) {
-        Tell(err,
-             file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName)
-                          : file,
-             ErrorMessage(named.Error()));
+        TellNotFound(err, file, named.Error());
         return 2;
     }
     const NamedFile& f = named.Value();
@@ -143,30 +183,75 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
             out << (command == PlaylistCommand::List ? SongListText(table) : SongListJson(table));
             return 0;
         case PlaylistCommand::Check: out << CheckReport(f.shown, log); return log.empty() ? 0 : 1;
-        case PlaylistCommand::Fix:
+        case PlaylistCommand::Fix: {
             // A save would drop the songs after the 88th: the file stays.
             if (truncated) {
                 out << CheckReport(f.shown, log);
                 return 1;
             }
             if (log.empty()) return 0;
-            // Nothing is replaced when the file is no longer what was read.
-            if (const Result<void, SaveError> saved =
-                    f.dosPath.empty()
-                        ? SaveHostFile(table, f.hostPath, &loaded.Value().onDisk)
-                        : SaveDosFile(table, drives, f.dosPath, &loaded.Value().onDisk);
-                !saved.Ok()) {
-                if (saved.Error().changedOnDisk) {
-                    Tell(err, f.shown, "changed while fixing, nothing written");
-                    return 1;
-                }
-                Tell(err, f.shown, SaveErrorMessage(saved.Error(), true));
-                return 2;
+            const int status = SaveOverFile(table, f, drives, loaded.Value().onDisk, "fixing", err);
+            if (status == 0) out << CheckReport(f.shown, log);
+            return status;
+        }
+        case PlaylistCommand::SortByFileName:
+        case PlaylistCommand::SortByTitle: {
+            if (truncated) {
+                Tell(err, f.shown, "more than 88 songs, left as it is");
+                return 1;
             }
-            out << CheckReport(f.shown, log);
-            return 0;
+            const SongTable sorted =
+                SortedTable(table, command == PlaylistCommand::SortByFileName ? SortField::FileName
+                                                                              : SortField::Title);
+            if (sorted == table) return 0;
+            return SaveOverFile(sorted, f, drives, loaded.Value().onDisk, "sorting", err);
+        }
+        case PlaylistCommand::Missing: {
+            if (truncated) Tell(err, f.shown, "only the first 88 songs were loaded");
+            const std::string report = MissingSongsReport(table, loaded.Value().songLine, f.shown,
+                                                          drives, DirectoryOf(file));
+            out << report;
+            return report.empty() ? 0 : 1;
+        }
     }
     return 2;
+}
+
+int RunNewFromCommand(const std::string& songDirectory, bool replace, const std::string& file,
+                      const DriveMap& drives, std::ostream& err) {
+    const Result<NamedFile> named = FindFile(file, drives);
+    if (!named.Ok()) {
+        TellNotFound(err, file, named.Error());
+        return 2;
+    }
+    const NamedFile& f = named.Value();
+    const Result<std::vector<std::string>> files = FilesInDirectory(drives, songDirectory);
+    if (!files.Ok()) {
+        Tell(err, songDirectory, ErrorMessage(files.Error()));
+        return 2;
+    }
+    // Only a file has content to lose; the write refuses a directory by itself.
+    struct stat st {};
+    const bool exists = f.dosPath.empty()
+                            ? stat(f.hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                            : DosFileFound(drives, f.dosPath);
+    if (!replace && exists) {
+        err << "tunewright: " << f.shown << " exists\n";
+        return 1;
+    }
+    const SongsFromFiles songs = SongsOfFiles(files.Value());
+    for (const std::string& name : songs.notDosNames)
+        Tell(err, songDirectory, name + " is not a DOS 8.3 name, left out");
+    for (const std::string& name : songs.leftOut)
+        Tell(err, songDirectory, name + " left out, a data file holds 88 songs");
+    if (const Result<void, SaveError> saved = f.dosPath.empty()
+                                                  ? SaveHostFile(songs.table, f.hostPath)
+                                                  : SaveDosFile(songs.table, drives, f.dosPath);
+        !saved.Ok()) {
+        Tell(err, f.shown, SaveErrorMessage(saved.Error(), true));
+        return 2;
+    }
+    return songs.leftOut.empty() ? 0 : 1;
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // with a Result carrying the error number of the failure.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct LoadedTable {
     // a disk image, its name beside the image (where an emergency save goes).
     std::string hostPath;
     DiskFingerprint onDisk = {};  // what the file held (when read from one)
+    // The file's line each song's item begins on, slot i at [i], counted as
+    // the read log counts lines.
+    std::array<long long, MaxSongs + 1> songLine{};
 };
 using LoadResult = Result<LoadedTable>;
 

@@ -237,11 +237,16 @@ bool ByteSource::ReturnAhead() {
 LoadResult ReadSongTable(ByteSource& in, SongTable& table, ReadLog* log) {
     table = SongTable{};
     Reader r(in, log);
+    LoadedTable loaded;
     int count = 0;
-    while (count < MaxSongs && !AtEndOfItems(in)) table.slot[++count] = ReadItem(r);
+    while (count < MaxSongs && !AtEndOfItems(in)) {
+        loaded.songLine[++count] = in.Line();
+        table.slot[count] = ReadItem(r);
+    }
     // Whether an 89th item follows needs only the end test, so a huge file
     // is not read any further.
     const bool truncated = count == MaxSongs && !AtEndOfItems(in);
+    loaded.truncated = truncated;
     r.notedInItem.reset();
     if (truncated) {
         r.Note(ReadChange::TooManySongs, in.Line());
@@ -252,7 +257,7 @@ LoadResult ReadSongTable(ByteSource& in, SongTable& table, ReadLog* log) {
     }
     table.SongCount = static_cast<float>(count);
     if (in.ReadError()) return ErrorFromErrno(in.ReadError(), ErrorNumber::DeviceIOError);
-    return LoadedTable{truncated, {}};
+    return loaded;
 }
 
 }  // namespace tw

@@ -22,7 +22,9 @@ SOURCE = BUILD = VERSION = None
 USAGE = ("usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
          "                  [-h] [-V] [--]\n"
          "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
-         "                  | --fix [--] [FILE]\n"
+         "                  | --fix | --sort=file|title | --missing [--] [FILE]\n"
+         "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --new-from=DIR [--replace]\n"
+         "                  [--] [FILE]\n"
          "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --drives\n")
 
 
@@ -37,7 +39,7 @@ def option_names(lines):
     """The options named in `lines`: -x, --long and a bare --."""
     names = set()
     for line in lines:
-        names.update(re.findall(r"(?<![\w-])(--[a-z]+|-[a-zA-Z]|--)(?![\w-])", line))
+        names.update(re.findall(r"(?<![\w-])(--[a-z]+(?:-[a-z]+)*|-[a-zA-Z]|--)(?![\w-])", line))
     return names
 
 
@@ -138,7 +140,8 @@ class InstallTest(unittest.TestCase):
         in_readme = option_names(line for line in readme.splitlines() if line.startswith("- `"))
         self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
                                    "-V", "--version", "--", "--list", "--json", "--check",
-                                   "--fix", "--dosbox", "--drives"})
+                                   "--fix", "--dosbox", "--drives", "--sort", "--missing",
+                                   "--new-from", "--replace"})
         self.assertEqual(in_manual, in_help)
         self.assertEqual(in_readme, in_help)
         self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))
