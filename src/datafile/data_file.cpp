@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "datafile/byte_search.h"
 #include "datafile/file_lock.h"
 #include "datafile/item_reader.h"
 #include "datafile/open_file.h"
@@ -32,9 +33,9 @@ ErrorNumber OpenFailure(const std::string& hostPath) {
 }  // namespace
 
 bool SaveQuotes(std::string_view song) {
-    if (song.empty() || song.find('"') != std::string_view::npos) return false;
+    if (song.empty() || HoldsAnyOf(song, "\"")) return false;
     // Else the reader would split it at a comma or line end, or drop blanks at its ends.
-    return song.find_first_of(",\r\n") != std::string_view::npos || song.front() == ' ' ||
+    return HoldsAnyOf(song, ",\r\n") || song.front() == ' ' ||
            song.front() == '\t' || song.back() == ' ';
 }
 
@@ -43,19 +44,24 @@ std::string DataFileFullName(const std::string& directory, const std::string& fi
 }
 
 bool FileCanHoldSong(std::string_view song) {
-    if (song.find('"') == std::string_view::npos) return true;  // quoted where it needs it
+    if (!HoldsAnyOf(song, "\"")) return true;  // quoted where it needs it
     // Written unquoted, so nothing in it may split it or be dropped at its ends.
-    return song.find_first_of(",\r\n") == std::string_view::npos && song.front() != ' ' &&
+    return !HoldsAnyOf(song, ",\r\n") && song.front() != ' ' &&
            song.front() != '\t' && song.back() != ' ';
 }
 
-std::string WrittenSong(std::string_view song) {
-    if (SaveQuotes(song)) return '"' + std::string(song) + '"';
+WrittenAround WrittenAroundSong(std::string_view song) {
+    if (SaveQuotes(song)) return {"\"", "\""};
     // A song holding a double quote cannot be quoted. One that begins with
     // it goes after a tab, which the reader drops, so that it is not read as
     // a quoted item.
-    if (!song.empty() && song.front() == '"') return '\t' + std::string(song);
-    return std::string(song);
+    if (!song.empty() && song.front() == '"') return {"\t", ""};
+    return {};
+}
+
+std::string WrittenSong(std::string_view song) {
+    const WrittenAround around = WrittenAroundSong(song);
+    return std::string(around.before).append(song).append(around.after);
 }
 
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log) {
@@ -63,13 +69,22 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log)
     return ReadSongTable(in, table, log);
 }
 
+BytePieces DataFilePieces(const SongTable& table) {
+    BytePieces pieces;
+    const int count = static_cast<int>(table.SongCount);
+    for (int i = 1; i <= count && i <= MaxSongs; ++i) {
+        const WrittenAround around = WrittenAroundSong(table.slot[i]);
+        for (const std::string_view piece :
+             {around.before, std::string_view(table.slot[i]), around.after})
+            if (!piece.empty()) pieces.push_back(piece);
+        pieces.emplace_back(CarriageReturnLineFeed);
+    }
+    return pieces;
+}
+
 std::string FormatDataFile(const SongTable& table) {
     std::string bytes;
-    int count = static_cast<int>(table.SongCount);
-    for (int i = 1; i <= count && i <= MaxSongs; ++i) {
-        bytes += WrittenSong(table.slot[i]);
-        bytes += CarriageReturnLineFeed;
-    }
+    for (const std::string_view piece : DataFilePieces(table)) bytes += piece;
     return bytes;
 }
 
@@ -114,7 +129,7 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
 namespace {
 
 Result<void, SaveError> ReplaceDataFile(const DriveMap& drives, const std::string& directory,
-                                        const std::string& fileName, std::string_view bytes,
+                                        const std::string& fileName, const BytePieces& bytes,
                                         const DiskFingerprint* expected, const ReadCheck& check) {
     const Result<ResolvedPath> file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
     if (!file.Ok()) return SaveError{file.Error()};
@@ -128,7 +143,7 @@ Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const D
                                                  const std::string& DataFileName,
                                                  const DiskFingerprint* expected,
                                                  const ReadCheck& check) {
-    const std::string bytes = FormatDataFile(table);
+    const BytePieces bytes = DataFilePieces(table);
     Result<void, SaveError> saved =
         ReplaceDataFile(drives, DataPath, DataFileName, bytes, expected, check);
     if (!saved.Ok()) return saved.Error();
@@ -137,13 +152,13 @@ Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const D
 
 Result<void, SaveError> SaveHostFile(const SongTable& table, const std::string& hostPath,
                                      const DiskFingerprint* expected) {
-    return ReplaceFileContent(hostPath, FormatDataFile(table), expected, {});
+    return ReplaceFileContent(hostPath, DataFilePieces(table), expected, {});
 }
 
 Result<void, SaveError> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
                                          const std::string& fileName) {
-    return ReplaceDataFile(drives, directory, fileName,
-                           std::string(NewFileLine) + CarriageReturnLineFeed, nullptr, {});
+    return ReplaceDataFile(drives, directory, fileName, {NewFileLine, CarriageReturnLineFeed},
+                           nullptr, {});
 }
 
 bool DataFileExists(const DriveMap& drives, const std::string& directory,

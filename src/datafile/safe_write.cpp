@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -138,7 +141,7 @@ Result<void> SyncDirectory(const std::string& dir) {
 // Whether the open file holds neither the bytes `expected` recorded nor
 // `bytes` (a save that was made and then failed at its last step put those
 // there): then another program wrote it.
-bool ChangedSince(int fd, const DiskFingerprint* expected, std::string_view bytes) {
+bool ChangedSince(int fd, const DiskFingerprint* expected, const BytePieces& bytes) {
     return expected && CompareWithOpenFile(fd, *expected, {}) == DiskState::Changed &&
            CompareWithOpenFile(fd, FingerprintOf(bytes), {}) == DiskState::Changed;
 }
@@ -161,10 +164,15 @@ bool CopyContent(int from, int to) {
     return ftruncate(to, at) == 0 && fsync(to) == 0;
 }
 
+std::size_t TotalSize(const BytePieces& bytes) {
+    return std::accumulate(bytes.begin(), bytes.end(), std::size_t{0},
+                           [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
+}
+
 // Makes `bytes` the content of the open file, from its start, on the disk.
-bool WriteFromStart(int fd, std::string_view bytes) {
-    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
-           ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+bool WriteFromStart(int fd, const BytePieces& bytes) {
+    return lseek(fd, 0, SEEK_SET) == 0 && WritePieces(fd, bytes) &&
+           ftruncate(fd, static_cast<off_t>(TotalSize(bytes))) == 0 && fsync(fd) == 0;
 }
 
 // The backup of a file written in place: its name with the extension
@@ -189,7 +197,7 @@ int CreateBackupFile(const std::string& target, std::string& created, bool& inHo
 // one in a directory that takes no new file. This is not atomic, so its
 // old bytes go to a backup first, which the file is put back from when any
 // later step fails.
-Result<void, SaveError> WriteInPlace(const std::string& target, int fd, std::string_view bytes,
+Result<void, SaveError> WriteInPlace(const std::string& target, int fd, const BytePieces& bytes,
                                      const DiskFingerprint* expected) {
     std::string backupPath;
     bool inHome = false;
@@ -221,7 +229,7 @@ Result<void, SaveError> WriteInPlace(const std::string& target, int fd, std::str
 // The save of an existing file, open as `fd` and locked: by a rename where
 // that keeps the file what it is, else in place.
 Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const struct stat& old,
-                                        std::string_view bytes, const DiskFingerprint* expected) {
+                                        const BytePieces& bytes, const DiskFingerprint* expected) {
     // A rename would leave the file's other names with the old bytes.
     if (old.st_nlink > 1) return WriteInPlace(target, fd, bytes, expected);
     const std::string dir = DirectoryOf(target);
@@ -241,7 +249,7 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
         return WriteInPlace(target, fd, bytes, expected);
     }
     if (fchmod(tempFile.fd, old.st_mode & 07777) != 0) return fail(errno);
-    if (!WriteAll(tempFile.fd, bytes) || fsync(tempFile.fd) != 0) return fail(errno);
+    if (!WritePieces(tempFile.fd, bytes) || fsync(tempFile.fd) != 0) return fail(errno);
     if (ChangedSince(fd, expected, bytes)) {
         unlink(temp.c_str());
         return ChangedOnDisk();
@@ -254,12 +262,12 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
 }
 
 // The save of a file that does not exist yet.
-Result<void, SaveError> CreateByRename(const std::string& target, std::string_view bytes) {
+Result<void, SaveError> CreateByRename(const std::string& target, const BytePieces& bytes) {
     const std::string dir = DirectoryOf(target);
     std::string temp;
     const OpenFile tempFile{CreateTemporary(dir, temp)};
     if (tempFile.fd < 0) return Failure(errno, ErrorNumber::PathFileAccessError);
-    if (!WriteAll(tempFile.fd, bytes) || fsync(tempFile.fd) != 0 ||
+    if (!WritePieces(tempFile.fd, bytes) || fsync(tempFile.fd) != 0 ||
         rename(temp.c_str(), target.c_str()) != 0) {
         const int e = errno;
         unlink(temp.c_str());
@@ -290,6 +298,28 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool WritePieces(int fd, const BytePieces& bytes) {
+    // Many pieces go in one call, a long one straight from where it stands.
+    std::vector<iovec> left;
+    left.reserve(bytes.size());
+    for (const std::string_view piece : bytes)
+        if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+    for (std::size_t next = 0; next < left.size();) {
+        const int count = static_cast<int>(std::min<std::size_t>(left.size() - next, IOV_MAX));
+        ssize_t n = writev(fd, &left[next], count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        for (auto written = static_cast<std::size_t>(n); written > 0;) {
+            const std::size_t taken = std::min(written, left[next].iov_len);
+            left[next].iov_base = static_cast<char*>(left[next].iov_base) + taken;
+            left[next].iov_len -= taken;
+            written -= taken;
+            if (left[next].iov_len == 0) ++next;
+        }
+    }
+    return true;
+}
+
 std::string HomeDirectory() {
     const char* home = std::getenv("HOME");
     if (home && *home) return home;
@@ -307,7 +337,7 @@ int CreateNumberedFile(const std::string& name, std::string& created) {
     return -1;
 }
 
-Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
+Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, const BytePieces& bytes,
                                            const DiskFingerprint* expected,
                                            const ReadCheck& check) {
     const Result<std::string> followed = FollowLinks(hostPath);

@@ -52,13 +52,15 @@ struct SaveError {
 // back from the backup, which stays (and the error names it) when that
 // fails too. Before either, the temporary files of saves that are no longer
 // running (killed ones) are removed from the directory.
-Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
+Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, const BytePieces& bytes,
                                            const DiskFingerprint* expected, const ReadCheck& check);
 
 // Writes all of `bytes` to `fd`, going on after interrupted and short
 // writes. False with errno set when a write fails, as the host's own calls
 // around it report.
 [[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
+// The same for bytes in pieces, written from where they stand.
+[[nodiscard]] bool WritePieces(int fd, const BytePieces& bytes);
 
 // The user's home directory ($HOME, else the password entry's), or empty.
 [[nodiscard]] std::string HomeDirectory();
