@@ -35,8 +35,8 @@ ErrorNumber OpenFailure(const std::string& hostPath) {
 bool SaveQuotes(std::string_view song) {
     if (song.empty() || HoldsAnyOf(song, "\"")) return false;
     // Else the reader would split it at a comma or line end, or drop blanks at its ends.
-    return HoldsAnyOf(song, ",\r\n") || song.front() == ' ' ||
-           song.front() == '\t' || song.back() == ' ';
+    return HoldsAnyOf(song, ",\r\n") || song.front() == ' ' || song.front() == '\t' ||
+           song.back() == ' ';
 }
 
 std::string DataFileFullName(const std::string& directory, const std::string& fileName) {
@@ -46,8 +46,8 @@ std::string DataFileFullName(const std::string& directory, const std::string& fi
 bool FileCanHoldSong(std::string_view song) {
     if (!HoldsAnyOf(song, "\"")) return true;  // quoted where it needs it
     // Written unquoted, so nothing in it may split it or be dropped at its ends.
-    return !HoldsAnyOf(song, ",\r\n") && song.front() != ' ' &&
-           song.front() != '\t' && song.back() != ' ';
+    return !HoldsAnyOf(song, ",\r\n") && song.front() != ' ' && song.front() != '\t' &&
+           song.back() != ' ';
 }
 
 WrittenAround WrittenAroundSong(std::string_view song) {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "datafile/open_file.h"
@@ -69,18 +69,14 @@ void ByteHash::Add(std::string_view bytes) {
     }
 }
 
-void ByteHash::HashBlock(std::string_view block) {
-    hash_ = (hash_ ^ HashBytes(block)) * Prime;
-}
+void ByteHash::HashBlock(std::string_view block) { hash_ = (hash_ ^ HashBytes(block)) * Prime; }
 
 void ByteHash::FlushBlock() {
     HashBlock(block_);
     block_.clear();
 }
 
-std::uint64_t ByteHash::Value() const {
-    return ((hash_ ^ HashBytes(block_)) * Prime) ^ length_;
-}
+std::uint64_t ByteHash::Value() const { return ((hash_ ^ HashBytes(block_)) * Prime) ^ length_; }
 
 DiskFingerprint FingerprintOf(const BytePieces& bytes) {
     ByteHash hash;

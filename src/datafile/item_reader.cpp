@@ -193,7 +193,8 @@ std::string ReadUnquotedItem(Reader& r, Ending& ending, size_t blanks, long long
     if ((blanks > 0 || first > 0) && r.atLineStart) {
         const WrittenAround around =
             WrittenAroundSong(std::string_view(item).substr(first, last - first + 1));
-        if (!around.after.empty() || around.before != std::string(blanks, ' ') + item.substr(0, first))
+        if (!around.after.empty() ||
+            around.before != std::string(blanks, ' ') + item.substr(0, first))
             r.Note(ReadChange::LeadingBlanks, startLine);
     }
     if (last + 1 < item.size() && ending != Ending::AtComma)
@@ -248,7 +249,7 @@ bool ByteSource::Refill() {
 
 void ByteSource::SkipSpan(size_t n) {
     const std::string_view skipped = data_.substr(pos_, n);
-    for (const char* at = skipped.data(), *end = at + n;
+    for (const char *at = skipped.data(), *end = at + n;
          (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
          ++at)
         ++line_;
@@ -270,7 +271,7 @@ size_t ByteSource::SpanBefore(std::string_view stops) {
 bool ByteSource::LineFeedsEndLines() {
     if (lineEnds_ == LineEnds::Undecided)
         lineEnds_ = sawReturn_ || LookAhead("\r\x1a").found == Return ? LineEnds::CarriageReturn
-                                                                     : LineEnds::LineFeed;
+                                                                      : LineEnds::LineFeed;
     return lineEnds_ == LineEnds::LineFeed;
 }
 

@@ -7,8 +7,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <numeric>
@@ -165,8 +165,9 @@ bool CopyContent(int from, int to) {
 }
 
 std::size_t TotalSize(const BytePieces& bytes) {
-    return std::accumulate(bytes.begin(), bytes.end(), std::size_t{0},
-                           [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
+    return std::accumulate(
+        bytes.begin(), bytes.end(), std::size_t{0},
+        [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
 }
 
 // Makes `bytes` the content of the open file, from its start, on the disk.
