@@ -89,7 +89,7 @@ namespace {
 // Hashes the first `limit` bytes of `fd` (fewer when it ends before); false
 // when a read fails.
 bool HashContent(int fd, std::uint64_t limit, ByteHash& hash, const ReadCheck& check) {
-    std::vector<char> chunk(BlockSize);
+    std::vector<char> chunk(16 * BlockSize);
     off_t at = 0;
     while (hash.Length() < limit) {
         if (check) check();

@@ -16,7 +16,8 @@ namespace {
 constexpr int LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34, Comma = 44;
 // The bytes that end or interrupt the plain run of an item's text. NUL
 // comes first: a run of them is passed at once, before the others are
-// looked for.
+// looked for. Looking ahead for an item's end, NULs are left out: the item
+// only gets shorter by them.
 constexpr std::string_view QuotedStops{"\0\"\x1a", 3};
 constexpr std::string_view UnquotedStops{"\0,\r\n\x1a", 5};
 
@@ -69,12 +70,13 @@ void SkipLineFeed(Reader& r, long long line) {
 
 // Appends the first `n` bytes of `span`, the next ones of `in`, to the
 // item. When that is all of the span, the item goes on past it: room is made
-// at once for the rest of it up to the next of `stops`, so that a long item
-// is not copied again and again as it grows.
+// at once for the rest of it up to the next of `stops` but NUL (the first,
+// which only drops bytes), so that a long item is not copied again and
+// again as it grows.
 void TakeSpan(ByteSource& in, std::string& item, std::string_view span, size_t n,
               std::string_view stops) {
     if (n == span.size() && item.size() + n > item.capacity())
-        item.reserve(item.size() + in.LookAhead(stops).distance);
+        item.reserve(item.size() + in.LookAhead(stops.substr(1)).distance);
     item.append(span.substr(0, n));
     in.SkipSpan(n);
 }
