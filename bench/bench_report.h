@@ -18,8 +18,7 @@ struct Spread {
 inline Spread SpreadOf(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const size_t n = samples.size();
-    const double median =
-        n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
     return {median, samples.front(), samples.back()};
 }
 
@@ -38,11 +37,14 @@ public:
     // figure has no goal.
     void Row(std::string figure, std::string ours, std::string goal = {}, int met = -1) {
         rows_.push_back({std::move(figure), std::move(ours), "-", "-", std::move(goal),
-                         met < 0 ? "-" : met ? "yes" : "NO"});
+                         met < 0 ? "-"
+                         : met   ? "yes"
+                                 : "NO"});
     }
 
     void Print() const {
-        const std::array<std::string, 6> head{"figure", "tunewright", "nano", "vim", "goal", "met?"};
+        const std::array<std::string, 6> head{"figure", "tunewright", "nano",
+                                              "vim",    "goal",       "met?"};
         std::array<size_t, 6> widths{};
         for (size_t i = 0; i < widths.size(); ++i) {
             widths[i] = head[i].size();

@@ -83,8 +83,8 @@ int main() {
     tw::SongTable table;
     Require(tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok(), "load failed");
     Require(table.SongCount == 88, "the 88-song file did not give 88 songs");
-    const bench::Spread load88 = Micros(
-        Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
+    const bench::Spread load88 =
+        Micros(Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
     const bench::Spread save88 = Micros(Runs, [&] {
         Require(tw::SaveSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok(), "save failed");
     });
@@ -99,12 +99,12 @@ int main() {
     fs::remove_all(drive);
 
     bench::Table report("The reader and writer (medians, min-max, of " + std::to_string(Runs) +
-                       " runs; no peer does this work)");
+                        " runs; no peer does this work)");
     report.Row("load of an 88-song file", bench::SpreadText(load88, " us"));
     report.Row("save of an 88-song file (written, flushed, renamed)",
-              bench::SpreadText(save88, " us"));
+               bench::SpreadText(save88, " us"));
     report.Row("load of a 256 MiB file of short lines", bench::SpreadText(loadBig, " us"),
-              "within 2x the 88-song load", loadBig.median <= 2 * load88.median);
+               "within 2x the 88-song load", loadBig.median <= 2 * load88.median);
     report.Row("  peak memory growth", std::to_string(rssGrowth) + " KiB");
     report.Print();
     return 0;

@@ -300,25 +300,40 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 bool WritePieces(int fd, const BytePieces& bytes) {
-    // Many pieces go in one call, a long one straight from where it stands.
-    std::vector<iovec> left;
-    left.reserve(bytes.size());
-    for (const std::string_view piece : bytes)
-        if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
-    for (std::size_t next = 0; next < left.size();) {
-        const int count = static_cast<int>(std::min<std::size_t>(left.size() - next, IOV_MAX));
-        ssize_t n = writev(fd, &left[next], count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        for (auto written = static_cast<std::size_t>(n); written > 0;) {
-            const std::size_t taken = std::min(written, left[next].iov_len);
-            left[next].iov_base = static_cast<char*>(left[next].iov_base) + taken;
-            left[next].iov_len -= taken;
-            written -= taken;
-            if (left[next].iov_len == 0) ++next;
+    // Many short pieces go in one call. A long piece goes a megabyte at a
+    // time: one write of a gigabyte takes the kernel several times longer.
+    constexpr std::size_t MaxWrite = std::size_t{1} << 20;
+    std::vector<iovec> batch;
+    auto flush = [&] {
+        for (std::size_t next = 0; next < batch.size();) {
+            const ssize_t n = writev(fd, &batch[next], static_cast<int>(batch.size() - next));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            for (auto written = static_cast<std::size_t>(n); written > 0;) {
+                const std::size_t taken = std::min(written, batch[next].iov_len);
+                batch[next].iov_base = static_cast<char*>(batch[next].iov_base) + taken;
+                batch[next].iov_len -= taken;
+                written -= taken;
+                if (batch[next].iov_len == 0) ++next;
+            }
+        }
+        batch.clear();
+        return true;
+    };
+    std::size_t batched = 0;
+    for (std::string_view piece : bytes) {
+        while (!piece.empty()) {
+            const std::size_t take = std::min(piece.size(), MaxWrite - batched);
+            batch.push_back({const_cast<char*>(piece.data()), take});
+            piece.remove_prefix(take);
+            batched += take;
+            if (batched == MaxWrite || batch.size() == IOV_MAX) {
+                if (!flush()) return false;
+                batched = 0;
+            }
         }
     }
-    return true;
+    return flush();
 }
 
 std::string HomeDirectory() {
