@@ -41,7 +41,7 @@ std::uint64_t HashBytes(std::string_view bytes) {
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     for (; end - at >= 32; at += 32)
-        for (int k = 0; k < 4; ++k) lane[k] = Mix(lane[k], Word(at + 8 * k));
+        for (std::size_t k = 0; k < 4; ++k) lane[k] = Mix(lane[k], Word(at + 8 * k));
     std::uint64_t h = std::rotl(lane[0], 1) + std::rotl(lane[1], 7) + std::rotl(lane[2], 12) +
                       std::rotl(lane[3], 18) + bytes.size();
     for (; end - at >= 8; at += 8) h = std::rotl(h ^ Mix(0, Word(at)), 27) * P1 + P4;

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -300,37 +299,27 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 bool WritePieces(int fd, const BytePieces& bytes) {
-    // Many short pieces go in one call. A long piece goes a megabyte at a
-    // time: one write of a gigabyte takes the kernel several times longer.
-    constexpr std::size_t MaxWrite = std::size_t{1} << 20;
-    std::vector<iovec> batch;
+    // Short pieces are gathered into one write. A long one goes from where
+    // it stands, a megabyte at a time: one write of a gigabyte takes the
+    // kernel longer than the same bytes in megabytes.
+    constexpr std::size_t Gathered = std::size_t{64} * 1024, MaxWrite = std::size_t{1} << 20;
+    std::string gathered;
     auto flush = [&] {
-        for (std::size_t next = 0; next < batch.size();) {
-            const ssize_t n = writev(fd, &batch[next], static_cast<int>(batch.size() - next));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            for (auto written = static_cast<std::size_t>(n); written > 0;) {
-                const std::size_t taken = std::min(written, batch[next].iov_len);
-                batch[next].iov_base = static_cast<char*>(batch[next].iov_base) + taken;
-                batch[next].iov_len -= taken;
-                written -= taken;
-                if (batch[next].iov_len == 0) ++next;
-            }
-        }
-        batch.clear();
-        return true;
+        const bool written = WriteAll(fd, gathered);
+        gathered.clear();
+        return written;
     };
-    std::size_t batched = 0;
     for (std::string_view piece : bytes) {
+        if (piece.size() < Gathered) {
+            gathered += piece;
+            if (gathered.size() >= Gathered && !flush()) return false;
+            continue;
+        }
+        if (!flush()) return false;
         while (!piece.empty()) {
-            const std::size_t take = std::min(piece.size(), MaxWrite - batched);
-            batch.push_back({const_cast<char*>(piece.data()), take});
+            const std::size_t take = std::min(piece.size(), MaxWrite);
+            if (!WriteAll(fd, piece.substr(0, take))) return false;
             piece.remove_prefix(take);
-            batched += take;
-            if (batched == MaxWrite || batch.size() == IOV_MAX) {
-                if (!flush()) return false;
-                batched = 0;
-            }
         }
     }
     return flush();
