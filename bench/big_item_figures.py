@@ -89,15 +89,16 @@ def session(binary, drive):
     return load, load_peak, save, save_peak
 
 
-def disk_floor(root):
-    """Seconds to write 1 GiB to a new file on the same disk a MiB at a
-    time and flush it: what no save of the item can go below."""
-    piece = b"x" * (1 << 20)
+def disk_floor(root, item):
+    """Seconds to write `item` (1 GiB in memory, as the program holds it) to
+    a new file on the same disk a MiB at a time and flush it: what no save
+    of the item can go below."""
     path = os.path.join(root, "floor")
     started = time.monotonic()
     fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-    for _ in range(ITEM // len(piece)):
-        os.write(fd, piece)
+    view = memoryview(item)
+    for at in range(0, len(item), 1 << 20):
+        os.write(fd, view[at:at + (1 << 20)])
     os.fsync(fd)
     took = time.monotonic() - started
     os.close(fd)
@@ -131,9 +132,12 @@ def main():
         with open(sparse, "wb") as f:
             f.truncate(SPARSE)
         sessions, floors = [], []
+        with open(item_file, "rb") as f:
+            item = f.read()
         for _ in range(RUNS):  # by turns, so that both see the disk alike
             sessions.append(session(binary, drive))
-            floors.append(disk_floor(root))
+            floors.append(disk_floor(root, item))
+        del item
         checks = [command(binary, "--check", item_file) for _ in range(RUNS)]
         lists = [command(binary, "--list", sparse) for _ in range(RUNS)]
     finally:
