@@ -134,9 +134,14 @@ def main():
         sessions, floors = [], []
         with open(item_file, "rb") as f:
             item = f.read()
-        for _ in range(RUNS):  # by turns, so that both see the disk alike
+        # By turns, the order turned each time: memory just freed by the one
+        # makes the other's writes faster.
+        for r in range(RUNS):
+            if r % 2:
+                floors.append(disk_floor(root, item))
             sessions.append(session(binary, drive))
-            floors.append(disk_floor(root, item))
+            if r % 2 == 0:
+                floors.append(disk_floor(root, item))
         del item
         checks = [command(binary, "--check", item_file) for _ in range(RUNS)]
         lists = [command(binary, "--list", sparse) for _ in range(RUNS)]
