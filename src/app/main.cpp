@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         std::ostringstream out;
         const int status =
             tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, out, std::cerr);
-        return tw::WriteOutputAndClose(STDOUT_FILENO, out.str(), status, std::cerr);
+        return tw::WriteOutputAndClose(STDOUT_FILENO, std::move(out).str(), status, std::cerr);
     }
 
     // Before the sound starts its thread, so that signals from outside reach
