@@ -3,26 +3,26 @@
     python3 bench/burst_figures.py /path/to/tunewright
 
 Runs the program on a pseudo-terminal (80x25, TERM=xterm-256color, sound off)
-at the song list of an 88-song file, and, when nano is installed, nano on an
-88-line text file beside it in the same run. Prints:
+at the song list of 88 varied songs, and, when nano is installed, nano on the
+same lines as a text file beside it in the same run. Prints:
 - the bytes written for 500 PgDn/PgUp keys sent in one burst, which ends two
   pages from where it began (goal: at most two full frames, a full frame
   being the bytes of entering the list from the edit menu);
 - the CPU per key of that burst, next to nano's (goal: no more than nano's);
 - a held key: a Down every 20 ms for 2 s, and how many frames with a new
   page reach the terminal on the way (goal: more than 10).
-Medians of RUNS bursts.
+Medians, with min and max, of RUNS bursts.
 """
 
 import os
 import select
 import shutil
 import signal
-import statistics
 import sys
 import tempfile
 import time
 
+from bench_report import Spread, Table, data_file_bytes, find_peer, text_file_bytes, varied_songs
 from pty_program import PtyProgram, cpu_seconds
 
 QUIET = 0.2  # no output for this long: the screen is drawn
@@ -62,7 +62,7 @@ def held_key_frames(p):
             if ready:
                 chunk = os.read(p.fd, 65536)
                 p.output += chunk
-                if b"song number" in chunk:
+                if b"TUNE" in chunk:
                     frames += 1
     p.drain()
     return frames
@@ -78,8 +78,8 @@ def end(p):
 def tunewright_figures(binary, root):
     drive = os.path.join(root, "drive")
     os.makedirs(os.path.join(drive, "ONDIX"))
-    with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "w", newline="") as f:
-        f.write("".join(f"SONG{i:04d}     Title of song number {i}\r\n" for i in range(1, 89)))
+    with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "wb") as f:
+        f.write(data_file_bytes(varied_songs()))
     p = PtyProgram([binary, "--sound", "off", "--drive", f"C={drive}"], QUIET)
     p.wait_for("press any key")
     p.send(b"x")
@@ -95,10 +95,10 @@ def tunewright_figures(binary, root):
 
 def nano_figures(nano, root):
     text = os.path.join(root, "songs.txt")
-    with open(text, "w") as f:
-        f.write("".join(f"SONG{i:04d}     Title of song number {i}\n" for i in range(1, 89)))
+    with open(text, "wb") as f:
+        f.write(text_file_bytes(varied_songs()))
     p = PtyProgram([nano, "--ignorercfiles", text], QUIET)
-    p.wait_for("Title of song number 20")
+    p.wait_for("TUNE20")
     runs = [burst(p, run) for run in range(RUNS)]
     end(p)
     return runs
@@ -112,25 +112,26 @@ def main():
     os.environ["HOME"] = root  # nano's history and lock files stay in here
     try:
         full, runs, frames = tunewright_figures(binary, root)
-        nano = shutil.which("nano")
+        nano = find_peer("nano")
         nano_runs = nano_figures(nano, root) if nano else None
     finally:
         shutil.rmtree(root)
 
-    written = statistics.median(r[0] for r in runs)
-    cpu = statistics.median(r[1] for r in runs)
-    print(f"{BURST} PgDn/PgUp in one burst: {written:.0f} bytes written "
-          f"(median of {RUNS}; a full frame is {full} bytes, so {written / full:.2f} frames; "
-          f"goal at most 2)")
-    if nano_runs:
-        nano_cpu = statistics.median(r[1] for r in nano_runs)
-        nano_written = statistics.median(r[0] for r in nano_runs)
-        print(f"CPU per key in that burst: {cpu * 1e6:.1f} us; nano {nano_cpu * 1e6:.1f} us "
-              f"({cpu / nano_cpu:.2f}x; goal at most 1x); nano wrote {nano_written:.0f} bytes")
-    else:
-        print(f"CPU per key in that burst: {cpu * 1e6:.1f} us (nano is not installed)")
-    print(f"a Down every {HOLD_EVERY * 1000:.0f} ms for {HOLD_SECONDS:.0f} s: {frames} frames "
-          f"with a new page drawn (goal more than 10)")
+    table = Table(f"Key bursts (medians, min-max, of {RUNS} bursts"
+                  + ("" if nano_runs else "; nano is not installed") + ")")
+    written = Spread(r[0] for r in runs)
+    nano_written = Spread(r[0] for r in nano_runs) if nano_runs else None
+    table.row(f"{BURST} PgDn/PgUp in one burst, bytes", written.text(unit=" B"),
+              nano_written.text(unit=" B") if nano_written else None,
+              goal=f"at most 2 full frames ({2 * full} B)", met=written.median <= 2 * full)
+    cpu = Spread(r[1] for r in runs)
+    nano_cpu = Spread(r[1] for r in nano_runs) if nano_runs else None
+    table.row("  CPU per key", cpu.text(1e6, " us", 1),
+              nano_cpu.text(1e6, " us", 1) if nano_cpu else None, goal="at most nano's",
+              met=None if nano_cpu is None else cpu.median <= nano_cpu.median)
+    table.row(f"a Down every {HOLD_EVERY * 1000:.0f} ms for {HOLD_SECONDS:.0f} s: frames drawn",
+              str(frames), goal="more than 10", met=frames > 10)
+    table.print()
 
 
 if __name__ == "__main__":

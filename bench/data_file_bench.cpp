@@ -1,7 +1,7 @@
 // Figures of the data-file reader and writer on a temporary drive: loading
 // and saving an 88-song file, and loading a 256 MiB file of short lines,
 // which must stop after the 89th item as fast as a small file and without
-// growing memory. Prints one line per figure.
+// growing memory. Prints them as a table (bench_report.h).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "datafile/data_file.h"
 
 namespace {
@@ -25,16 +26,15 @@ using Clock = std::chrono::steady_clock;
 constexpr int Runs = 200;
 constexpr long long BigFileBytes = 256LL << 20;
 
-// Median wall time of `runs` calls, in microseconds.
-double MedianMicros(int runs, const std::function<void()>& body) {
+// Wall times of `runs` calls, in microseconds.
+bench::Spread Micros(int runs, const std::function<void()>& body) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         body();
         times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::SpreadOf(times);
 }
 
 long PeakRssKib() {
@@ -83,9 +83,9 @@ int main() {
     tw::SongTable table;
     Require(tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok(), "load failed");
     Require(table.SongCount == 88, "the 88-song file did not give 88 songs");
-    const double load88 = MedianMicros(
-        Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
-    const double save88 = MedianMicros(Runs, [&] {
+    const bench::Spread load88 =
+        Micros(Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
+    const bench::Spread save88 = Micros(Runs, [&] {
         Require(tw::SaveSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok(), "save failed");
     });
 
@@ -93,20 +93,19 @@ int main() {
     const long rssBefore = PeakRssKib();
     tw::LoadResult big = tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT");
     Require(big.Ok() && big.Value().truncated && table.SongCount == 88, "big file not cut at 88");
-    const double loadBig =
-        MedianMicros(Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT"); });
+    const bench::Spread loadBig =
+        Micros(Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT"); });
     const long rssGrowth = PeakRssKib() - rssBefore;
     fs::remove_all(drive);
 
-    std::printf("load of an 88-song file: %.1f us (median of %d)\n", load88, Runs);
-    std::printf(
-        "save of an 88-song file: %.1f us (median of %d; written, flushed to disk, renamed)\n",
-        save88, Runs);
-    std::printf(
-        "load of a 256 MiB file of short lines: %.1f us (median of %d), %.2fx the 88-song load, "
-        "peak memory grew %ld KiB\n",
-        loadBig, Runs, loadBig / load88, rssGrowth);
-    const bool ok = loadBig <= 2 * load88;
-    std::printf("goal, 256 MiB load within twice the 88-song load: %s\n", ok ? "met" : "MISSED");
+    bench::Table report("The reader and writer (medians, min-max, of " + std::to_string(Runs) +
+                        " runs; no peer does this work)");
+    report.Row("load of an 88-song file", bench::SpreadText(load88, " us"));
+    report.Row("save of an 88-song file (written, flushed, renamed)",
+               bench::SpreadText(save88, " us"));
+    report.Row("load of a 256 MiB file of short lines", bench::SpreadText(loadBig, " us"),
+               "within 2x the 88-song load", loadBig.median <= 2 * load88.median);
+    report.Row("  peak memory growth", std::to_string(rssGrowth) + " KiB");
+    report.Print();
     return 0;
 }

@@ -22,11 +22,11 @@ import os
 import select
 import shutil
 import signal
-import statistics
 import sys
 import tempfile
 import time
 
+from bench_report import Spread, Table
 from pty_program import PtyProgram, cpu_seconds, set_size
 
 QUIET = 0.2      # no output for this long: the screen is drawn
@@ -112,7 +112,7 @@ def load_times(p, shown, then=b""):
             p.wait_for("Title of song number 12")
         p.send(b"r")
         p.wait_for("Edit Menu")
-    return statistics.median(times)
+    return Spread(times)
 
 
 def start_times(binary, drive):
@@ -175,22 +175,23 @@ def run(binary, root):
     peak_big = peak_memory_kib(p.pid)
     p.end()
 
-    start = statistics.median(starts)
-    line = max(lines)
-    print(f"start to the first full screen: {start * 1000:.1f} ms (median of {STARTS}; "
-          f"slowest {max(starts) * 1000:.1f} ms; goal under 30 ms)")
-    print(f"one line of paging in a 30-song list: {line} bytes (most of 10 lines; "
-          f"full 80x25 repaint {full} bytes, so {line / full:.2f} of it; goal at most 0.25)")
-    print(f"waiting at the song list: {cpu * 1000:.1f} ms of CPU in {wall:.1f} s "
-          f"({100 * cpu / wall:.3f}% of one core; goal under 0.5%)")
-    print(f"peak memory, loading, paging and saving 88 songs: {peak88 / 1024:.2f} MiB "
-          f"(goal under 8 MiB)")
-    print(f"load of the 88-song file, Accept key to the list's first byte: {load88 * 1000:.2f} ms "
-          f"(median of {LOADS})")
-    print(f"load of a 256 MiB file, Accept key to the notice's first byte: {load_big * 1000:.2f} ms "
-          f"({load_big / load88:.2f}x; goal within 2x), peak memory {peak_big / 1024:.2f} MiB "
-          f"({(peak_big - peak88):+d} KiB against the 88-song session)")
-
+    starts = Spread(starts)
+    lines = Spread(lines)
+    table = Table(f"The program (80x25, TERM=xterm-256color; medians, min-max, of {STARTS} "
+                  f"starts, 10 lines and {LOADS} loads)")
+    table.row("start to the first full screen", starts.text(1000, " ms", 1),
+              goal="under 30 ms", met=starts.median < 0.030)
+    table.row("one line of paging in a 30-song list, bytes", lines.text(unit=" B"),
+              goal=f"at most 0.25 of a full repaint ({full} B)", met=lines.max <= full / 4)
+    table.row(f"waiting at the song list {wall:.0f} s, CPU", f"{100 * cpu / wall:.3f}%",
+              goal="under 0.5% of one core", met=cpu / wall < 0.005)
+    table.row("peak memory, loading, paging and saving 88 songs", f"{peak88 / 1024:.2f} MiB",
+              goal="under 8 MiB", met=peak88 < 8 * 1024)
+    table.row("load of the 88-song file, Accept to first byte", load88.text(1000, " ms", 2))
+    table.row("load of a 256 MiB file, Accept to first byte", load_big.text(1000, " ms", 2),
+              goal="within 2x the 88-song load", met=load_big.median <= 2 * load88.median)
+    table.row("  peak memory against the 88-song session", f"{peak_big - peak88:+d} KiB")
+    table.print()
 
 if __name__ == "__main__":
     main()

@@ -196,7 +196,7 @@ TEST(SongListScreen, SaveWritesTheTableAndLeavesThePage) {
     l.run.DataPath = "C:\\";
     l.run.DataFileName = "SONGS.DAT";
     l.drive.Put("SONGS.DAT", "old\r\n");
-    l.run.onDisk = FingerprintOf("old\r\n");
+    l.run.onDisk = FingerprintOf({"old\r\n"});
     l.Keys({PgDn}).Shot().Keys({"s"}).Shot().Keys({"R"}).Run();
     EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(Numbered(30)));
     EXPECT_EQ(l.Shot(1).screen.cells, l.Shot(0).screen.cells);
@@ -210,7 +210,7 @@ TEST(SongListScreen, SaveAsksAboutAChangedFileThenAboutTheSongsPastThe88th) {
     l.run.DataPath = "C:\\";
     l.run.DataFileName = "SONGS.DAT";
     const std::string loaded = FileOf(Numbered(90));
-    l.run.onDisk = FingerprintOf(loaded);
+    l.run.onDisk = FingerprintOf({loaded});
     l.run.dropsSongs = true;
     l.drive.Put("SONGS.DAT", loaded + "ANOTHER\r\n");
     l.Keys({"s"}).Shot().Keys({"x", "n"}).Shot();     // another key: a tone, then N
@@ -225,7 +225,7 @@ TEST(SongListScreen, SaveAsksAboutAChangedFileThenAboutTheSongsPastThe88th) {
     EXPECT_EQ(l.Tones(), 1);
     EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(Numbered(88)));
     EXPECT_FALSE(l.run.dropsSongs);
-    EXPECT_EQ(l.run.onDisk, FingerprintOf(FileOf(Numbered(88))));
+    EXPECT_EQ(l.run.onDisk, FingerprintOf({FileOf(Numbered(88))}));
     // The last S asked nothing: its key script would have run out.
     EXPECT_EQ(l.Lines(), Numbered(88));
 }

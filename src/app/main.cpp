@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         std::ostringstream out;
         const int status =
             tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, out, std::cerr);
-        return tw::WriteOutputAndClose(STDOUT_FILENO, out.str(), status, std::cerr);
+        return tw::WriteOutputAndClose(STDOUT_FILENO, std::move(out).str(), status, std::cerr);
     }
     if (!options.newFrom.empty()) {
         const int status = tw::RunNewFromCommand(options.newFrom, options.replace, options.file,

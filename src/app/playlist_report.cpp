@@ -25,13 +25,25 @@ std::string WithoutEndBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string JsonString(const std::string& bytes) {
-    std::string json = "\"";
+// The inside of a JSON string: each byte as its picture, in UTF-8.
+std::string JsonInside(std::string_view bytes) {
+    std::string json;
     for (char c : Utf8Pictures(bytes)) {
         if (c == '"' || c == '\\') json += '\\';
         json += c;
     }
-    return json + "\"";
+    return json;
+}
+
+std::string JsonString(const std::string& bytes) { return '"' + JsonInside(bytes) + '"'; }
+
+// The same written out a piece at a time, so that a long song is never
+// held a second time, converted.
+void WriteJsonString(std::ostream& out, std::string_view bytes) {
+    constexpr size_t Piece = size_t{64} * 1024;
+    out << '"';
+    for (size_t at = 0; at < bytes.size(); at += Piece) out << JsonInside(bytes.substr(at, Piece));
+    out << '"';
 }
 
 // The data file named on the command line, or the default one, found
@@ -145,18 +157,21 @@ std::string SongListText(const SongTable& table) {
     return text;
 }
 
-std::string SongListJson(const SongTable& table) {
+void WriteSongListJson(std::ostream& out, const SongTable& table) {
     const int count = static_cast<int>(table.SongCount);
-    if (count == 0) return "[]\n";
-    std::string json = "[\n";
+    if (count == 0) {
+        out << "[]\n";
+        return;
+    }
+    out << "[\n";
     for (int i = 1; i <= count; ++i) {
         const std::string& song = table.slot[i];
-        json += "  {\"number\": " + std::to_string(i) +
-                ", \"file\": " + JsonString(ShownFileName(song)) +
-                ", \"title\": " + JsonString(ShownTitle(song)) + ", \"text\": " + JsonString(song) +
-                "}" + (i < count ? ",\n" : "\n");
+        out << "  {\"number\": " << i << ", \"file\": " << JsonString(ShownFileName(song))
+            << ", \"title\": " << JsonString(ShownTitle(song)) << ", \"text\": ";
+        WriteJsonString(out, song);
+        out << "}" << (i < count ? ",\n" : "\n");
     }
-    return json + "]\n";
+    out << "]\n";
 }
 
 int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const DriveMap& drives,
@@ -180,7 +195,10 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
         case PlaylistCommand::List:
         case PlaylistCommand::ListJson:
             if (truncated) Tell(err, f.shown, "only the first 88 songs were loaded");
-            out << (command == PlaylistCommand::List ? SongListText(table) : SongListJson(table));
+            if (command == PlaylistCommand::List)
+                out << SongListText(table);
+            else
+                WriteSongListJson(out, table);
             return 0;
         case PlaylistCommand::Check: out << CheckReport(f.shown, log); return log.empty() ? 0 : 1;
         case PlaylistCommand::Fix: {

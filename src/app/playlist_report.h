@@ -28,8 +28,9 @@ enum class PlaylistCommand { List, ListJson, Check, Fix, SortByFileName, SortByT
 [[nodiscard]] std::string CheckReport(const std::string& name, const ReadLog& log);
 // "N<TAB>FILE NAME<TAB>TITLE" lines, as the song list splits each song.
 [[nodiscard]] std::string SongListText(const SongTable& table);
-// The same as one JSON array, with the whole song as "text".
-[[nodiscard]] std::string SongListJson(const SongTable& table);
+// The same as one JSON array, with the whole song as "text", written to
+// `out` a piece at a time.
+void WriteSongListJson(std::ostream& out, const SongTable& table);
 
 // Runs the command on `file`, a host path, or when it is empty on the
 // edit menu's default data file through `drives`. Messages about the file

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "datafile/byte_search.h"
 #include "datafile/disk_image.h"
 #include "datafile/file_lock.h"
 #include "datafile/item_reader.h"
@@ -33,10 +34,10 @@ ErrorNumber OpenFailure(const std::string& hostPath) {
 }  // namespace
 
 bool SaveQuotes(std::string_view song) {
-    if (song.empty() || song.find('"') != std::string_view::npos) return false;
+    if (song.empty() || HoldsAnyOf(song, "\"")) return false;
     // Else the reader would split it at a comma or line end, or drop blanks at its ends.
-    return song.find_first_of(",\r\n") != std::string_view::npos || song.front() == ' ' ||
-           song.front() == '\t' || song.back() == ' ';
+    return HoldsAnyOf(song, ",\r\n") || song.front() == ' ' || song.front() == '\t' ||
+           song.back() == ' ';
 }
 
 std::string DataFileFullName(const std::string& directory, const std::string& fileName) {
@@ -44,19 +45,24 @@ std::string DataFileFullName(const std::string& directory, const std::string& fi
 }
 
 bool FileCanHoldSong(std::string_view song) {
-    if (song.find('"') == std::string_view::npos) return true;  // quoted where it needs it
+    if (!HoldsAnyOf(song, "\"")) return true;  // quoted where it needs it
     // Written unquoted, so nothing in it may split it or be dropped at its ends.
-    return song.find_first_of(",\r\n") == std::string_view::npos && song.front() != ' ' &&
-           song.front() != '\t' && song.back() != ' ';
+    return !HoldsAnyOf(song, ",\r\n") && song.front() != ' ' && song.front() != '\t' &&
+           song.back() != ' ';
 }
 
-std::string WrittenSong(std::string_view song) {
-    if (SaveQuotes(song)) return '"' + std::string(song) + '"';
+WrittenAround WrittenAroundSong(std::string_view song) {
+    if (SaveQuotes(song)) return {"\"", "\""};
     // A song holding a double quote cannot be quoted. One that begins with
     // it goes after a tab, which the reader drops, so that it is not read as
     // a quoted item.
-    if (!song.empty() && song.front() == '"') return '\t' + std::string(song);
-    return std::string(song);
+    if (!song.empty() && song.front() == '"') return {"\t", ""};
+    return {};
+}
+
+std::string WrittenSong(std::string_view song) {
+    const WrittenAround around = WrittenAroundSong(song);
+    return std::string(around.before).append(song).append(around.after);
 }
 
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log) {
@@ -64,13 +70,22 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log)
     return ReadSongTable(in, table, log);
 }
 
+BytePieces DataFilePieces(const SongTable& table) {
+    BytePieces pieces;
+    const int count = static_cast<int>(table.SongCount);
+    for (int i = 1; i <= count && i <= MaxSongs; ++i) {
+        const WrittenAround around = WrittenAroundSong(table.slot[i]);
+        for (const std::string_view piece :
+             {around.before, std::string_view(table.slot[i]), around.after})
+            if (!piece.empty()) pieces.push_back(piece);
+        pieces.emplace_back(CarriageReturnLineFeed);
+    }
+    return pieces;
+}
+
 std::string FormatDataFile(const SongTable& table) {
     std::string bytes;
-    int count = static_cast<int>(table.SongCount);
-    for (int i = 1; i <= count && i <= MaxSongs; ++i) {
-        bytes += WrittenSong(table.slot[i]);
-        bytes += CarriageReturnLineFeed;
-    }
+    for (const std::string_view piece : DataFilePieces(table)) bytes += piece;
     return bytes;
 }
 
@@ -92,7 +107,7 @@ LoadResult LoadImageFile(SongTable& table, const ImageFile& file, ReadLog* log,
         table = std::move(loaded);
         const std::string dir = file.image.substr(0, file.image.rfind('/') + 1);
         result.Value().hostPath = dir + file.path.substr(file.path.rfind('/') + 1);
-        result.Value().onDisk = FingerprintOf(bytes.Value());
+        result.Value().onDisk = FingerprintOf(BytePieces{bytes.Value()});
         return result;
     }
     return ErrorNumber::PermissionDenied;
@@ -148,18 +163,20 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
 namespace {
 
 Result<void, SaveError> ReplaceDosFile(const DriveMap& drives, const std::string& dosPath,
-                                       std::string_view bytes, const DiskFingerprint* expected,
+                                       const BytePieces& bytes, const DiskFingerprint* expected,
                                        const ReadCheck& check) {
     const Result<ResolvedPath> file = ResolveDosPath(drives, dosPath);
     if (!file.Ok()) return SaveError{file.Error()};
     const ResolvedPath& found = file.Value();
     if (!found.inImage) return ReplaceFileContent(found.hostPath, bytes, expected, check);
     if (found.isDirectory) return SaveError{ErrorNumber::PathFileAccessError};
-    return ReplaceImageFileContent(*found.inImage, bytes, expected, check);
+    std::string joined;  // a file in an image is written whole, through mtools
+    for (std::string_view piece : bytes) joined += piece;
+    return ReplaceImageFileContent(*found.inImage, joined, expected, check);
 }
 
 Result<void, SaveError> ReplaceDataFile(const DriveMap& drives, const std::string& directory,
-                                        const std::string& fileName, std::string_view bytes,
+                                        const std::string& fileName, const BytePieces& bytes,
                                         const DiskFingerprint* expected, const ReadCheck& check) {
     return ReplaceDosFile(drives, DataFileFullName(directory, fileName), bytes, expected, check);
 }
@@ -171,7 +188,7 @@ Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const D
                                                  const std::string& DataFileName,
                                                  const DiskFingerprint* expected,
                                                  const ReadCheck& check) {
-    const std::string bytes = FormatDataFile(table);
+    const BytePieces bytes = DataFilePieces(table);
     Result<void, SaveError> saved =
         ReplaceDataFile(drives, DataPath, DataFileName, bytes, expected, check);
     if (!saved.Ok()) return saved.Error();
@@ -180,18 +197,18 @@ Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const D
 
 Result<void, SaveError> SaveDosFile(const SongTable& table, const DriveMap& drives,
                                     const std::string& dosPath, const DiskFingerprint* expected) {
-    return ReplaceDosFile(drives, dosPath, FormatDataFile(table), expected, {});
+    return ReplaceDosFile(drives, dosPath, DataFilePieces(table), expected, {});
 }
 
 Result<void, SaveError> SaveHostFile(const SongTable& table, const std::string& hostPath,
                                      const DiskFingerprint* expected) {
-    return ReplaceFileContent(hostPath, FormatDataFile(table), expected, {});
+    return ReplaceFileContent(hostPath, DataFilePieces(table), expected, {});
 }
 
 Result<void, SaveError> WriteNewDataFile(const DriveMap& drives, const std::string& directory,
                                          const std::string& fileName) {
-    return ReplaceDataFile(drives, directory, fileName,
-                           std::string(NewFileLine) + CarriageReturnLineFeed, nullptr, {});
+    return ReplaceDataFile(drives, directory, fileName, {NewFileLine, CarriageReturnLineFeed},
+                           nullptr, {});
 }
 
 bool DataFileExists(const DriveMap& drives, const std::string& directory,
@@ -229,7 +246,7 @@ std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
     if (!inImage) return FingerprintOfFile(file.Value().hostPath, check);
     const Result<std::string> bytes = ReadImageFile(*inImage);
     if (!bytes.Ok()) return std::nullopt;
-    return FingerprintOf(bytes.Value());
+    return FingerprintOf(BytePieces{bytes.Value()});
 }
 
 }  // namespace tw

@@ -37,7 +37,10 @@ using LoadResult = Result<LoadedTable>;
 // slots 1.. and sets SongCount; stops after the 89th item. With a log, it
 // also notes what a save would change (read_log.h).
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log = nullptr);
-// The bytes a save writes for the table.
+// The bytes a save writes for the table, as pieces that point into the
+// table and into constant text: no song is copied for a save.
+[[nodiscard]] BytePieces DataFilePieces(const SongTable& table);
+// The same bytes joined.
 [[nodiscard]] std::string FormatDataFile(const SongTable& table);
 // False for a song that no line of the file can hold so that it loads back
 // as that one song: one holding a double quote, which cannot be quoted, and
@@ -51,6 +54,11 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log 
 // The bytes a save writes for one song, before its line end: those the
 // reader gives back as that song whenever FileCanHoldSong holds.
 [[nodiscard]] std::string WrittenSong(std::string_view song);
+// What WrittenSong puts before and after the song.
+struct WrittenAround {
+    std::string_view before, after;
+};
+[[nodiscard]] WrittenAround WrittenAroundSong(std::string_view song);
 
 // Reads the named file into `table`; on failure the table is left as it was.
 // The file is read a chunk at a time and no further than the 89th item,

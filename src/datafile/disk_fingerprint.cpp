@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "datafile/open_file.h"
@@ -16,12 +18,50 @@ namespace {
 // Bytes are hashed a block at a time, whatever pieces they came in.
 constexpr std::size_t BlockSize = std::size_t{64} * 1024;
 constexpr std::uint64_t Prime = 1099511628211u;  // FNV-1a's
+// Odd constants of good bit spread for the lanes of HashBytes.
+constexpr std::uint64_t P1 = 11400714785074694791u, P2 = 14029467366897019727u,
+                        P3 = 1609587929392839161u, P4 = 9650029242287828579u;
+
+std::uint64_t Word(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
+    return std::rotl(lane + word * P2, 31) * P1;
+}
 
 }  // namespace
+
+std::uint64_t HashBytes(std::string_view bytes) {
+    // Four lanes of 8 bytes each, independent of each other, so that the
+    // processor works on them at once.
+    std::uint64_t lane[4] = {P1 + P2, P2, 0, 0 - P1};
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 32; at += 32)
+        for (std::size_t k = 0; k < 4; ++k) lane[k] = Mix(lane[k], Word(at + 8 * k));
+    std::uint64_t h = std::rotl(lane[0], 1) + std::rotl(lane[1], 7) + std::rotl(lane[2], 12) +
+                      std::rotl(lane[3], 18) + bytes.size();
+    for (; end - at >= 8; at += 8) h = std::rotl(h ^ Mix(0, Word(at)), 27) * P1 + P4;
+    for (; at < end; ++at) h = std::rotl(h ^ (static_cast<unsigned char>(*at) * P3), 11) * P1;
+    h ^= h >> 33;
+    h *= P2;
+    h ^= h >> 29;
+    h *= P3;
+    return h ^ (h >> 32);
+}
 
 void ByteHash::Add(std::string_view bytes) {
     length_ += bytes.size();
     while (!bytes.empty()) {
+        // Whole blocks are hashed where they stand, not copied first.
+        if (block_.empty() && bytes.size() >= BlockSize) {
+            HashBlock(bytes.substr(0, BlockSize));
+            bytes.remove_prefix(BlockSize);
+            continue;
+        }
         const std::size_t take = std::min(bytes.size(), BlockSize - block_.size());
         block_.append(bytes.substr(0, take));
         bytes.remove_prefix(take);
@@ -29,19 +69,19 @@ void ByteHash::Add(std::string_view bytes) {
     }
 }
 
+void ByteHash::HashBlock(std::string_view block) { hash_ = (hash_ ^ HashBytes(block)) * Prime; }
+
 void ByteHash::FlushBlock() {
-    hash_ = (hash_ ^ std::hash<std::string_view>{}(block_)) * Prime;
+    HashBlock(block_);
     block_.clear();
 }
 
-std::uint64_t ByteHash::Value() const {
-    return ((hash_ ^ std::hash<std::string_view>{}(block_)) * Prime) ^ length_;
-}
+std::uint64_t ByteHash::Value() const { return ((hash_ ^ HashBytes(block_)) * Prime) ^ length_; }
 
-DiskFingerprint FingerprintOf(std::string_view bytes) {
+DiskFingerprint FingerprintOf(const BytePieces& bytes) {
     ByteHash hash;
-    hash.Add(bytes);
-    return {hash.Value(), bytes.size(), bytes.size()};
+    for (const std::string_view piece : bytes) hash.Add(piece);
+    return {hash.Value(), hash.Length(), hash.Length()};
 }
 
 namespace {
@@ -49,7 +89,7 @@ namespace {
 // Hashes the first `limit` bytes of `fd` (fewer when it ends before); false
 // when a read fails.
 bool HashContent(int fd, std::uint64_t limit, ByteHash& hash, const ReadCheck& check) {
-    std::vector<char> chunk(BlockSize);
+    std::vector<char> chunk(16 * BlockSize);
     off_t at = 0;
     while (hash.Length() < limit) {
         if (check) check();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -14,6 +15,12 @@ namespace tw {
 // still be ended from outside while it reads: the program's check throws
 // ProgramExit when it is to end. Empty: nothing is checked.
 using ReadCheck = std::function<void()>;
+
+// A 64-bit hash of `bytes`, several gigabytes a second.
+[[nodiscard]] std::uint64_t HashBytes(std::string_view bytes);
+
+// Bytes given as pieces that stand elsewhere, in their order.
+using BytePieces = std::vector<std::string_view>;
 
 // A hash of a byte stream fed in pieces of any size: the same bytes give
 // the same hash however they were cut.
@@ -24,6 +31,7 @@ public:
     [[nodiscard]] std::uint64_t Length() const { return length_; }
 
 private:
+    void HashBlock(std::string_view block);
     void FlushBlock();
 
     std::string block_;
@@ -40,7 +48,7 @@ struct DiskFingerprint {
 };
 
 // The fingerprint of a file that holds exactly `bytes`.
-[[nodiscard]] DiskFingerprint FingerprintOf(std::string_view bytes);
+[[nodiscard]] DiskFingerprint FingerprintOf(const BytePieces& bytes);
 
 enum class DiskState {
     AsLastSeen,  // it holds the bytes of the fingerprint, or cannot be read to tell

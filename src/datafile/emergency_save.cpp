@@ -19,12 +19,12 @@ namespace {
 
 // Writes `bytes` to the first free name of `base` + ".save", ".save.1", ...
 // Never opens an existing file. Gives the name, or the host's error.
-Result<std::string, std::errc> WriteNewSaveFile(const std::string& base, std::string_view bytes) {
+Result<std::string, std::errc> WriteNewSaveFile(const std::string& base, const BytePieces& bytes) {
     std::string name;
     const int fd = CreateNumberedFile(base + ".save", name);
     if (fd < 0) return std::errc{errno};
     // On the disk before the program ends: the machine may be going down.
-    bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool written = WritePieces(fd, bytes) && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && written) {
         written = false;
@@ -40,7 +40,7 @@ Result<std::string, std::errc> WriteNewSaveFile(const std::string& base, std::st
 std::size_t ContentHash(const SongTable& table) {
     std::size_t hash = std::hash<float>{}(table.SongCount);
     for (const std::string& song : table.slot)
-        hash = (hash ^ std::hash<std::string>{}(song)) * 1099511628211u;  // FNV-1a's prime
+        hash = (hash ^ HashBytes(song)) * 1099511628211u;  // FNV-1a's prime
     return hash;
 }
 
@@ -51,7 +51,7 @@ EmergencySave SaveUnsavedChanges(const EditedTable& edited) {
     std::error_code ignored;
     result.dataFile =
         std::filesystem::absolute(edited.hostPath, ignored).lexically_normal().string();
-    const std::string bytes = FormatDataFile(edited.table);
+    const BytePieces bytes = DataFilePieces(edited.table);
 
     Result<std::string, std::errc> written = WriteNewSaveFile(result.dataFile, bytes);
     if (!written.Ok()) {

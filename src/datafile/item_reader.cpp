@@ -2,16 +2,24 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
+#include <cstring>
 
+#include "datafile/byte_search.h"
 #include "datafile/drives.h"
 
 namespace tw {
 namespace {
 
 constexpr int LineFeed = 10, Return = 13, EndMark = 26, Blank = 32, Quote = 34, Comma = 44;
-constexpr size_t ChunkSize = size_t{64} * 1024;
+// The bytes that end or interrupt the plain run of an item's text. NUL
+// comes first: a run of them is passed at once, before the others are
+// looked for. Looking ahead for an item's end, NULs are left out: the item
+// only gets shorter by them.
+constexpr std::string_view QuotedStops{"\0\"\x1a", 3};
+constexpr std::string_view UnquotedStops{"\0,\r\n\x1a", 5};
 
 // The next byte, with a byte 26 taken as the end: nothing after it is read.
 int Next(ByteSource& in) {
@@ -60,23 +68,47 @@ void SkipLineFeed(Reader& r, long long line) {
         r.Note(ReadChange::BareReturn, line);
 }
 
+// Appends the first `n` bytes of `span`, the next ones of `in`, to the
+// item. When that is all of the span, the item goes on past it: room is made
+// at once for the rest of it up to the next of `stops` but NUL (the first,
+// which only drops bytes), so that a long item is not copied again and
+// again as it grows.
+void TakeSpan(ByteSource& in, std::string& item, std::string_view span, size_t n,
+              std::string_view stops) {
+    if (n == span.size() && item.size() + n > item.capacity())
+        item.reserve(item.size() + in.LookAhead(stops.substr(1)).distance);
+    item.append(span.substr(0, n));
+    in.SkipSpan(n);
+}
+
+// Passes a NUL and the NULs right behind it.
+void SkipNuls(Reader& r) {
+    r.Note(ReadChange::NulBytes, r.in.Line());
+    r.in.Skip();
+    while (const size_t n = LeadingNuls(r.in.Span())) r.in.SkipSpan(n);
+}
+
 std::string ReadQuotedItem(Reader& r, Ending& ending) {
     ByteSource& in = r.in;
     const long long quoteLine = in.Line();
     std::string item;
     bool closed = false;
     in.Skip();  // the opening quote
-    for (int b = Next(in); b != -1; b = Next(in)) {
-        const long long line = in.Line();
-        in.Skip();
-        if (b == Quote) {
-            closed = true;
-            break;
+    for (;;) {
+        const size_t n = in.SpanBefore(QuotedStops);
+        const std::string_view span = in.Span();
+        if (span.empty()) break;
+        TakeSpan(in, item, span, n, QuotedStops);
+        if (n == span.size()) continue;
+        const char b = span[n];
+        if (b == EndMark) break;
+        if (b == '\0') {
+            SkipNuls(r);
+            continue;
         }
-        if (b == 0)
-            r.Note(ReadChange::NulBytes, line);
-        else
-            item += static_cast<char>(b);
+        in.Skip();
+        closed = true;
+        break;
     }
     const bool blanksAfter = SkipBlanks(in) > 0;
     const int b = Next(in);
@@ -113,8 +145,24 @@ std::string ReadUnquotedItem(Reader& r, Ending& ending, size_t blanks, long long
     bool afterLineFeed = false;
     ending = Ending::AtEnd;
     long long endLine = in.Line();
-    for (int b = Next(in); b != -1; b = Next(in)) {
+    for (;;) {
+        const size_t n = in.SpanBefore(UnquotedStops);
+        const std::string_view span = in.Span();
+        if (span.empty()) break;
+        if (n > 0) {
+            TakeSpan(in, item, span, n, UnquotedStops);
+            afterLineFeed = false;
+            endLine = in.Line();
+            if (n == span.size()) continue;
+        }
+        const int b = static_cast<unsigned char>(span[n]);
+        if (b == EndMark) break;
         endLine = in.Line();
+        if (b == 0) {
+            SkipNuls(r);
+            afterLineFeed = false;
+            continue;
+        }
         in.Skip();
         if (b == Comma) {
             ending = Ending::AtComma;
@@ -132,14 +180,7 @@ std::string ReadUnquotedItem(Reader& r, Ending& ending, size_t blanks, long long
             break;
         }
         afterLineFeed = b == LineFeed;
-        if (b == LineFeed)
-            r.Note(ReadChange::BareLineFeed, endLine);
-        else if (b == Return)
-            r.Note(ReadChange::BareReturn, endLine);
-        else if (b == 0)
-            r.Note(ReadChange::NulBytes, endLine);
-        else
-            item += static_cast<char>(b);
+        r.Note(b == LineFeed ? ReadChange::BareLineFeed : ReadChange::BareReturn, endLine);
         endLine = in.Line();
     }
     const size_t first = item.find_first_not_of(" \t");
@@ -150,14 +191,20 @@ std::string ReadUnquotedItem(Reader& r, Ending& ending, size_t blanks, long long
         return {};
     }
     const size_t last = item.find_last_not_of(' ');
-    std::string song = item.substr(first, last - first + 1);
     // A save puts a tab back before a song that begins with a double quote.
-    if ((blanks > 0 || first > 0) && r.atLineStart &&
-        WrittenSong(song) != std::string(blanks, ' ') + item.substr(0, first) + song)
-        r.Note(ReadChange::LeadingBlanks, startLine);
+    if ((blanks > 0 || first > 0) && r.atLineStart) {
+        const WrittenAround around =
+            WrittenAroundSong(std::string_view(item).substr(first, last - first + 1));
+        if (!around.after.empty() ||
+            around.before != std::string(blanks, ' ') + item.substr(0, first))
+            r.Note(ReadChange::LeadingBlanks, startLine);
+    }
     if (last + 1 < item.size() && ending != Ending::AtComma)
         r.Note(ReadChange::TrailingBlanks, endLine);
-    return song;
+    // Cut where it stands: a long song is not copied.
+    item.erase(last + 1);
+    item.erase(0, first);
+    return item;
 }
 
 // The end test made before each item: no byte left, or the next is 26.
@@ -197,38 +244,66 @@ bool ByteSource::Refill() {
     }
     data_ = std::string_view(chunk_.data(), static_cast<size_t>(n));
     pos_ = 0;
+    nextAt_.fill(Unknown);
     if (eachChunk_) eachChunk_(data_);
     return true;
 }
 
+void ByteSource::SkipSpan(size_t n) {
+    const std::string_view skipped = data_.substr(pos_, n);
+    for (const char *at = skipped.data(), *end = at + n;
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
+         ++at)
+        ++line_;
+    if (!sawReturn_ && std::memchr(skipped.data(), '\r', n)) sawReturn_ = true;
+    pos_ += n;
+}
+
+size_t ByteSource::SpanBefore(std::string_view stops) {
+    const std::string_view span = Span();
+    size_t first = data_.size();
+    for (const char stop : stops) {
+        size_t& at = nextAt_[static_cast<unsigned char>(stop)];
+        if (at == Unknown || at < pos_) at = pos_ + FirstOf(span, std::string_view(&stop, 1));
+        first = std::min(first, at);
+    }
+    return first - pos_;
+}
+
 bool ByteSource::LineFeedsEndLines() {
     if (lineEnds_ == LineEnds::Undecided)
-        lineEnds_ = sawReturn_ || ReturnAhead() ? LineEnds::CarriageReturn : LineEnds::LineFeed;
+        lineEnds_ = sawReturn_ || LookAhead("\r\x1a").found == Return ? LineEnds::CarriageReturn
+                                                                      : LineEnds::LineFeed;
     return lineEnds_ == LineEnds::LineFeed;
 }
 
-bool ByteSource::ReturnAhead() {
-    for (size_t i = pos_; i < data_.size(); ++i) {
-        if (data_[i] == '\r') return true;
-        if (data_[i] == '\x1a') return false;
+ByteSource::Ahead ByteSource::LookAhead(std::string_view stops) {
+    const std::string_view held = data_.substr(pos_);
+    Ahead ahead{FirstOf(held, stops), -1};
+    if (ahead.distance < held.size()) {
+        ahead.found = static_cast<unsigned char>(held[ahead.distance]);
+        return ahead;
     }
-    if (fd_ < 0) return false;
-    // The rest of the file, read past the chunk held without moving on in it.
+    if (fd_ < 0) return ahead;
+    // The rest of the file, read past the chunk held.
     off_t at = lseek(fd_, 0, SEEK_CUR);
     if (at < 0) {
         readError_ = errno;
-        return false;
+        return ahead;
     }
-    std::vector<char> ahead(ChunkSize);
+    std::vector<char> chunk(ChunkSize);
     for (;;) {
         if (check_) check_();
-        const ssize_t n = pread(fd_, ahead.data(), ahead.size(), at);
+        const ssize_t n = pread(fd_, chunk.data(), chunk.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) readError_ = errno;
-        if (n <= 0) return false;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (ahead[i] == '\r') return true;
-            if (ahead[i] == '\x1a') return false;
+        if (n <= 0) return ahead;
+        const std::string_view read(chunk.data(), static_cast<size_t>(n));
+        const size_t before = FirstOf(read, stops);
+        ahead.distance += before;
+        if (before < read.size()) {
+            ahead.found = static_cast<unsigned char>(read[before]);
+            return ahead;
         }
         at += n;
     }

@@ -2,6 +2,8 @@
 // ends, one item per table slot.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@ namespace tw {
 // items it has taken.
 class ByteSource {
 public:
+    // The bytes taken from the file at a time.
+    static constexpr size_t ChunkSize = size_t{64} * 1024;
+
     explicit ByteSource(std::string_view bytes) : data_(bytes) {}
     // `eachChunk` sees every chunk the reader takes from the file; `check`
     // runs before each read of the file, also the reads ahead that look for
@@ -37,6 +42,27 @@ public:
         if (data_[pos_] == '\r') sawReturn_ = true;
         ++pos_;
     }
+    // The bytes from the next one to the end of those held, refilled when
+    // none is: empty only when no byte is left.
+    std::string_view Span() {
+        if (pos_ == data_.size()) Refill();
+        return data_.substr(pos_);
+    }
+    // Moves past the first `n` bytes of Span().
+    void SkipSpan(size_t n);
+    // How many bytes of Span() come before the first of `stops` (all of it
+    // when none does). Asked again and again along a span, it still reads
+    // each byte of it about once for each of the stops.
+    size_t SpanBefore(std::string_view stops);
+    // How many bytes the rest of the file holds before the first of
+    // `stops`, and that byte (-1 when none follows): read ahead without
+    // moving on.
+    struct Ahead {
+        std::uint64_t distance = 0;
+        int found = -1;
+    };
+    Ahead LookAhead(std::string_view stops);
+
     // The line of the next byte, from 1, counted by line feeds.
     long long Line() const { return line_; }
     // errno of a failed read, 0 when none failed.
@@ -50,19 +76,25 @@ public:
 
 private:
     bool Refill();
-    // True when a carriage return stands at or after the current position,
-    // before the end; the position does not move.
-    bool ReturnAhead();
 
     std::string_view data_;
     size_t pos_ = 0;
     int fd_ = -1;
     int readError_ = 0;
     std::vector<char> chunk_;
+    // Where in data_ each byte was last found at or after the position
+    // (data_.size(): nowhere); Unknown before the first search in data_.
+    static constexpr size_t Unknown = SIZE_MAX;
+    std::array<size_t, 256> nextAt_ = Filled(Unknown);
     std::function<void(std::string_view)> eachChunk_;
     ReadCheck check_;
     long long line_ = 1;
     bool sawReturn_ = false;
+    static constexpr std::array<size_t, 256> Filled(size_t value) {
+        std::array<size_t, 256> a{};
+        a.fill(value);
+        return a;
+    }
     enum class LineEnds { Undecided, CarriageReturn, LineFeed } lineEnds_ = LineEnds::Undecided;
 };
 

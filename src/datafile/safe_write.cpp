@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,10 +60,17 @@ SaveError Failure(int e, ErrorNumber fallback = ErrorNumber::DeviceIOError) {
 // content of that file inside the disk image that the save replaces as a
 // whole. `imageBefore` is what the image held when the save took its lock.
 struct NewContent {
-    std::string_view bytes;
+    BytePieces bytes;
     const ImageFile* inImage = nullptr;
     DiskFingerprint imageBefore{};
 };
+
+// The pieces as one string, for a file written into an image (small).
+std::string Joined(const BytePieces& bytes) {
+    std::string joined;
+    for (std::string_view piece : bytes) joined += piece;
+    return joined;
+}
 
 // The answer of a file system that keeps no modes or owners (a FAT file
 // system through FUSE, say) to fchmod and fchown: there is nothing to keep.
@@ -174,7 +183,7 @@ Result<void, SaveError> NoteImage(const std::string& image, NewContent& content,
     if (!now.Ok() && now.Error() == ErrorNumber::FileNotFound) return ChangedOnDisk();
     if (!now.Ok()) return {{now.Error()}};
     if (CompareWithBytes(now.Value(), *expected) == DiskState::Changed &&
-        now.Value() != content.bytes)
+        now.Value() != Joined(content.bytes))
         return ChangedOnDisk();
     return {};
 }
@@ -197,10 +206,16 @@ bool CopyContent(int from, int to) {
     return ftruncate(to, at) == 0 && fsync(to) == 0;
 }
 
+std::size_t TotalSize(const BytePieces& bytes) {
+    return std::accumulate(
+        bytes.begin(), bytes.end(), std::size_t{0},
+        [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
+}
+
 // Makes `bytes` the content of the open file, from its start, on the disk.
-bool WriteFromStart(int fd, std::string_view bytes) {
-    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
-           ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+bool WriteFromStart(int fd, const BytePieces& bytes) {
+    return lseek(fd, 0, SEEK_SET) == 0 && WritePieces(fd, bytes) &&
+           ftruncate(fd, static_cast<off_t>(TotalSize(bytes))) == 0 && fsync(fd) == 0;
 }
 
 // Copies all of `from` into the empty file `to` and flushes it: a clone
@@ -231,13 +246,13 @@ bool WriteContent(int fd, const std::string& path, const NewContent& content, in
     error = ErrorNumber::DeviceIOError;
     // A new temporary file is empty and needs no cut, which a FAT file
     // system through FUSE refuses.
-    if (!content.inImage && copyFrom >= 0) return WriteAll(fd, content.bytes) && fsync(fd) == 0;
+    if (!content.inImage && copyFrom >= 0) return WritePieces(fd, content.bytes) && fsync(fd) == 0;
     if (!content.inImage) return WriteFromStart(fd, content.bytes);
     if (copyFrom >= 0 && !CloneContent(copyFrom, fd)) {
         error = ErrorFromErrno(errno, ErrorNumber::DeviceIOError);
         return false;
     }
-    if (const Result<void> written = WriteImageFile(path, *content.inImage, content.bytes);
+    if (const Result<void> written = WriteImageFile(path, *content.inImage, Joined(content.bytes));
         !written.Ok()) {
         error = written.Error();
         errno = 0;
@@ -349,12 +364,12 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
 }
 
 // The save of a file that does not exist yet.
-Result<void, SaveError> CreateByRename(const std::string& target, std::string_view bytes) {
+Result<void, SaveError> CreateByRename(const std::string& target, const BytePieces& bytes) {
     const std::string dir = DirectoryOf(target);
     std::string temp;
     const OpenFile tempFile{CreateTemporary(dir, temp)};
     if (tempFile.fd < 0) return Failure(errno, ErrorNumber::PathFileAccessError);
-    if (!WriteAll(tempFile.fd, bytes) || fsync(tempFile.fd) != 0 ||
+    if (!WritePieces(tempFile.fd, bytes) || fsync(tempFile.fd) != 0 ||
         rename(temp.c_str(), target.c_str()) != 0) {
         const int e = errno;
         unlink(temp.c_str());
@@ -383,6 +398,33 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+bool WritePieces(int fd, const BytePieces& bytes) {
+    // Short pieces are gathered into one write. A long one goes from where
+    // it stands, a megabyte at a time: one write of a gigabyte takes the
+    // kernel longer than the same bytes in megabytes.
+    constexpr std::size_t Gathered = std::size_t{64} * 1024, MaxWrite = std::size_t{1} << 20;
+    std::string gathered;
+    auto flush = [&] {
+        const bool written = WriteAll(fd, gathered);
+        gathered.clear();
+        return written;
+    };
+    for (std::string_view piece : bytes) {
+        if (piece.size() < Gathered) {
+            gathered += piece;
+            if (gathered.size() >= Gathered && !flush()) return false;
+            continue;
+        }
+        if (!flush()) return false;
+        while (!piece.empty()) {
+            const std::size_t take = std::min(piece.size(), MaxWrite);
+            if (!WriteAll(fd, piece.substr(0, take))) return false;
+            piece.remove_prefix(take);
+        }
+    }
+    return flush();
 }
 
 std::string HomeDirectory() {
@@ -443,7 +485,7 @@ Result<void, SaveError> Replace(const std::string& hostPath, const NewContent& c
 
 }  // namespace
 
-Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
+Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, const BytePieces& bytes,
                                            const DiskFingerprint* expected,
                                            const ReadCheck& check) {
     return Replace(hostPath, {bytes}, expected, check);
@@ -452,7 +494,7 @@ Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::str
 Result<void, SaveError> ReplaceImageFileContent(const ImageFile& file, std::string_view bytes,
                                                 const DiskFingerprint* expected,
                                                 const ReadCheck& check) {
-    return Replace(file.image, {bytes, &file}, expected, check);
+    return Replace(file.image, {BytePieces{bytes}, &file}, expected, check);
 }
 
 }  // namespace tw

@@ -53,7 +53,7 @@ struct SaveError {
 // back from the backup, which stays (and the error names it) when that
 // fails too. Before either, the temporary files of saves that are no longer
 // running (killed ones) are removed from the directory.
-Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, std::string_view bytes,
+Result<void, SaveError> ReplaceFileContent(const std::string& hostPath, const BytePieces& bytes,
                                            const DiskFingerprint* expected, const ReadCheck& check);
 // The same for a file inside a disk image, created there when it is not:
 // the image as a whole is what is replaced. It is cloned beside itself
@@ -71,6 +71,8 @@ Result<void, SaveError> ReplaceImageFileContent(const ImageFile& file, std::stri
 // writes. False with errno set when a write fails, as the host's own calls
 // around it report.
 [[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
+// The same for bytes in pieces, written from where they stand.
+[[nodiscard]] bool WritePieces(int fd, const BytePieces& bytes);
 
 // The user's home directory ($HOME, else the password entry's), or empty.
 [[nodiscard]] std::string HomeDirectory();

@@ -112,7 +112,7 @@ bool ChangedOnDisk(const EditingRun& run, const DiskFingerprint& expected, const
         return DataFileState(*run.drives, run.DataPath, run.DataFileName, bytes, check) ==
                DiskState::AsLastSeen;
     };
-    return !holds(expected) && !holds(FingerprintOf(FormatDataFile(run.table)));
+    return !holds(expected) && !holds(FingerprintOf(DataFilePieces(run.table)));
 }
 
 // S: writes the table; a failure is shown, and the list stays as it was.

@@ -1,0 +1,155 @@
+"""The program beside nano and vim on the same work (a benchmark, not a test).
+
+    python3 bench/peer_figures.py /path/to/tunewright
+
+Each runs on a pseudo-terminal of its own (80x25, TERM=xterm-256color) on the
+same 88 varied lines: the program as its song list, nano and vim (when
+installed; as root the script installs them) as a text file, the cursor
+first taken to the bottom row so that each Down scrolls a line. Taken by
+turns, REPETITIONS times, each from a fresh start: the bytes of a one-line
+step (Down), of PgDn and of the repaint after a SIGWINCH of the same size,
+and for Down, PgDn, a typed character and a Backspace (the program's in
+Add's line-number prompt, the editors' in their text) the time from the key
+to the first and to the final byte of the answer. Prints medians with min
+and max, and each figure's goal.
+"""
+
+import os
+import select
+import signal
+import sys
+import tempfile
+import time
+
+from bench_report import (REPETITIONS, Spread, Table, by_turns, data_file_bytes, find_peer,
+                          text_file_bytes, varied_songs)
+from pty_program import PtyProgram
+
+DOWN, PGDN, BACKSPACE = b"\x1b[B", b"\x1b[6~", b"\x7f"
+QUIET = 0.15  # no output for this long: the answer is complete
+
+
+def answer(p, action):
+    """Bytes, and seconds to the first and the final byte, of the answer to `action`."""
+    p.drain()
+    before = len(p.output)
+    sent = time.monotonic()
+    action()
+    select.select([p.fd], [], [], 10.0)
+    first = time.monotonic() - sent
+    p.drain()
+    return len(p.output) - before, first, p.last_output - sent
+
+
+def key(p, data):
+    return answer(p, lambda: p.send(data))
+
+
+def stop(p):
+    os.kill(p.pid, signal.SIGKILL)
+    os.waitpid(p.pid, 0)
+    os.close(p.fd)
+
+
+def ours(binary, drive):
+    p = PtyProgram([binary, "--sound", "off", "--drive", f"C={drive}"], QUIET)
+    p.wait_for("press any key")
+    p.send(b"x")
+    p.wait_for("Main Menu:")
+    p.send(b"e")
+    p.wait_for("Edit Menu")
+    p.send(b"a")
+    p.wait_for("TUNE12")
+    got = {"down": key(p, DOWN), "pgdn": key(p, PGDN)}
+    got["winch"] = answer(p, lambda: os.kill(p.pid, signal.SIGWINCH))
+    p.send(b"a")  # Add: its line-number prompt takes the typing
+    p.drain()
+    got["typed"] = key(p, b"1")
+    got["backspace"] = key(p, BACKSPACE)
+    stop(p)
+    return got
+
+
+def editor(argv, ready, insert=b""):
+    def run():
+        p = PtyProgram(argv, QUIET)
+        p.wait_for(ready)
+        for _ in range(30):  # past the bottom row: each Down then scrolls a line
+            p.send(DOWN)
+            p.drain(quiet=0.02)
+        got = {"down": key(p, DOWN), "pgdn": key(p, PGDN)}
+        got["winch"] = answer(p, lambda: os.kill(p.pid, signal.SIGWINCH))
+        if insert:
+            p.send(insert)
+            p.drain()
+        got["typed"] = key(p, b"1")
+        got["backspace"] = key(p, BACKSPACE)
+        stop(p)
+        return got
+    return run
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    binary = os.path.abspath(sys.argv[1])
+    songs = varied_songs()
+    with tempfile.TemporaryDirectory(prefix="tw-peers-") as root:
+        os.environ["HOME"] = root  # the editors' history and swap files stay in here
+        drive = os.path.join(root, "c")
+        os.makedirs(os.path.join(drive, "ONDIX"))
+        with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "wb") as f:
+            f.write(data_file_bytes(songs))
+        text = os.path.join(root, "songs.txt")
+        with open(text, "wb") as f:
+            f.write(text_file_bytes(songs))
+        runners = {"tunewright": lambda: ours(binary, drive)}
+        absent = []
+        nano, vim = find_peer("nano"), find_peer("vim")
+        if nano:
+            runners["nano"] = editor([nano, "--ignorercfiles", text], "TUNE1")
+        else:
+            absent.append("nano")
+        if vim:
+            runners["vim"] = editor([vim, "-u", "NONE", "-i", "NONE", "-N", "-n", text], "TUNE1",
+                                    insert=b"i")
+        else:
+            absent.append("vim")
+        samples = by_turns(REPETITIONS, runners)
+    report(samples, absent)
+
+
+def report(samples, absent):
+    def spread(name, figure, part):
+        if name not in samples:
+            return None
+        return Spread(s[figure][part] for s in samples[name])
+
+    table = Table(f"Beside nano and vim (80x25, TERM=xterm-256color; medians, min-max, of "
+                  f"{REPETITIONS} runs by turns"
+                  + (f"; not installed: {', '.join(absent)}" if absent else "") + ")")
+
+    def cells(figure, part, scale=1.0, unit=" B", digits=0):
+        got = [spread(n, figure, part) for n in ("tunewright", "nano", "vim")]
+        return got, [g.text(scale, unit, digits) if g else None for g in got]
+
+    (mine, nano, _), text = cells("down", 0)
+    table.row("one-line step (Down), bytes", *text, goal="at most 105 B", met=mine.median <= 105)
+    (mine, nano, _), text = cells("winch", 0)
+    table.row("repaint after SIGWINCH, bytes", *text, goal="at most nano's",
+              met=None if nano is None else mine.median <= nano.median)
+    for figure, name in (("down", "a Down"), ("pgdn", "PgDn"), ("typed", "a typed character"),
+                         ("backspace", "Backspace")):
+        if figure != "down":  # its bytes are the first row
+            _, text = cells(figure, 0)
+            table.row(f"{name}, bytes", *text)
+        _, text = cells(figure, 1, 1000, " ms", 3)
+        table.row(f"{name}, key to first byte", *text)
+        (mine, nano, _), text = cells(figure, 2, 1000, " ms", 3)
+        table.row(f"{name}, key to final byte", *text, goal="at most 1.0x nano's",
+                  met=None if nano is None else mine.median <= nano.median)
+    table.print()
+
+
+if __name__ == "__main__":
+    main()
