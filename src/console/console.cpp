@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 
 #include "console/frames.h"
 
@@ -85,6 +87,24 @@ void PrintLine(Console& con, std::string_view text) {
 }
 
 std::string FormatNumber(float value) {
+    // Song and line numbers are whole: their digits are written straight,
+    // without the float formatting of the general way (the same text).
+    if (value >= SmallestInteger && value <= LargestInteger && value == std::trunc(value)) {
+        char text[8];
+        char* at = std::end(text);
+        *--at = ' ';
+        int rest = std::abs(static_cast<int>(value));
+        do {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest > 0);
+        *--at = value < 0 ? '-' : ' ';
+        return {at, std::end(text)};
+    }
+    return FormatNumberInGeneral(value);
+}
+
+std::string FormatNumberInGeneral(float value) {
     std::string out = value < 0 ? "-" : " ";
     const double a = std::fabs(static_cast<double>(value));
     if (a == 0) return out + "0 ";
@@ -161,7 +181,7 @@ std::string UpperCase(std::string text) {
 
 int ToInteger(Console& con, float value) {
     const double r = std::nearbyint(static_cast<double>(value));  // halves to even
-    if (!(r >= -32768 && r <= 32767)) ErrorStop(con, ErrorNumber::Overflow);
+    if (!(r >= SmallestInteger && r <= LargestInteger)) ErrorStop(con, ErrorNumber::Overflow);
     return static_cast<int>(r);
 }
 
