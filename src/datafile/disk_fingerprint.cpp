@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "console/content_hash.h"
 #include "datafile/open_file.h"
 
 namespace tw {
@@ -15,7 +16,6 @@ namespace {
 
 // Bytes are hashed a block at a time, whatever pieces they came in.
 constexpr std::size_t BlockSize = std::size_t{64} * 1024;
-constexpr std::uint64_t Prime = 1099511628211u;  // FNV-1a's
 
 }  // namespace
 
@@ -30,12 +30,12 @@ void ByteHash::Add(std::string_view bytes) {
 }
 
 void ByteHash::FlushBlock() {
-    hash_ = (hash_ ^ std::hash<std::string_view>{}(block_)) * Prime;
+    hash_ = HashStep(hash_, std::hash<std::string_view>{}(block_));
     block_.clear();
 }
 
 std::uint64_t ByteHash::Value() const {
-    return ((hash_ ^ std::hash<std::string_view>{}(block_)) * Prime) ^ length_;
+    return HashStep(hash_, std::hash<std::string_view>{}(block_)) ^ length_;
 }
 
 DiskFingerprint FingerprintOf(std::string_view bytes) {
