@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +26,17 @@ void Emit(Console& con, std::string_view text, bool keepAttr) {
     const int room = 81 - con.col;
     if (con.col > 1 && static_cast<int>(text.size()) > room) LineEnd(con);
     const Attribute attr = MakeAttribute(con.foreground, con.background);
-    for (char c : text) {
+    while (!text.empty()) {
         if (con.col == 81) LineEnd(con);
-        Cell& cell = con.screen.At(con.row, con.col);
-        cell.ch = static_cast<std::uint8_t>(c);
-        if (!keepAttr) cell.attr = attr;
-        ++con.col;
+        // What still fits the row goes in at once.
+        const size_t n = std::min(text.size(), static_cast<size_t>(81 - con.col));
+        Cell* cell = &con.screen.At(con.row, con.col);
+        for (size_t i = 0; i < n; ++i) {
+            cell[i].ch = static_cast<std::uint8_t>(text[i]);
+            if (!keepAttr) cell[i].attr = attr;
+        }
+        con.col += static_cast<int>(n);
+        text.remove_prefix(n);
     }
 }
 
