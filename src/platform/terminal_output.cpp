@@ -98,7 +98,7 @@ void TerminalWriter::Forget(int width, int height) {
     known_.assign(shown_.cells.size(), false);
     lastRowHash_.assign(static_cast<size_t>(height), 0);
     rowHash_.assign(static_cast<size_t>(height), 0);
-    rowShown_.assign(static_cast<size_t>(height), false);
+    rowShown_.assign(static_cast<size_t>(height), 0);
     lastRowWords_.assign(shown_.cells.size() * 2, 0);
     rowWords_.assign(shown_.cells.size() * 2, 0);
     rowHashesKnown_ = false;
@@ -571,11 +571,11 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
     if (wasCleared) ScrollWherePays(out, target, settled);
     for (size_t row = 0; row < h; ++row) {
         if (settled[row]) {
-            rowShown_[row] = true;
+            rowShown_[row] = 1;
         } else {
             const int r = static_cast<int>(row);
             DrawRow(out, target, r);
-            rowShown_[row] = RowsMatch(target, r, r);
+            rowShown_[row] = RowsMatch(target, r, r) ? 1 : 0;
         }
     }
     lastRowHash_.swap(rowHash_);
