@@ -81,6 +81,19 @@ TEST(Printing, NumberFormat) {
     for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.v), c.text) << c.v;
 }
 
+TEST(Printing, WholeNumbersReadAsTheGeneralFormatWritesThem) {
+    for (int n = SmallestInteger; n <= LargestInteger; ++n) {
+        const auto v = static_cast<float>(n);
+        ASSERT_EQ(FormatNumber(v), FormatNumberInGeneral(v)) << n;
+    }
+    // Around the whole numbers' range, fractions, and numbers of other forms.
+    const float others[] = {-0.0f,      0.5f,      -0.5f,     2.5f,    87.5f,    88.000008f,
+                            32767.5f,   32767.75f, -32768.5f, 32768,   -32769,   1e6f,
+                            9999999,    1e7f,      16777216,  1e20f,   1e-7f,    0.1f,
+                            1.0000001f, 12.25f,    -1e-30f,   3.4e38f, 1.17e-38f};
+    for (const float v : others) EXPECT_EQ(FormatNumber(v), FormatNumberInGeneral(v)) << v;
+}
+
 TEST(Conversion, ToIntegerRoundsHalvesToEvenAndStopsOutsideRange) {
     struct Case {
         float v;

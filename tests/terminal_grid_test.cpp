@@ -33,6 +33,25 @@ TEST(TerminalGrid, WithoutUtf8FramesUseTheLineDrawingSetOrStandIns) {
     EXPECT_EQ(TerminalCellOf(Cell{0x82, MakeAttribute(7, 0)}, {Colours::None, true, ""}).ch, U'é');
 }
 
+TEST(TerminalGrid, AnUpdateBringsOnlyTheChangedRowsAndNamesThem) {
+    const TerminalLook look{Colours::Sixteen, true, ""};
+    Screen before;
+    before.At(3, 5).ch = 'a';
+    Screen after = before;
+    after.At(3, 5).ch = 'b';
+    after.At(25, 80).attr = MakeAttribute(14, 1);
+    const std::bitset<ScreenRows> rows = RowsChanged(before, after);
+    EXPECT_EQ(rows.count(), 2U);
+    EXPECT_TRUE(rows[2] && rows[24]);
+    // In a larger terminal the screen stands in its middle: rows 2 and 26.
+    TerminalGrid grid = ScreenGrid(before, 100, 30, look);
+    const ChangedRows changed = UpdateScreenGrid(grid, before, after, rows, look);
+    EXPECT_EQ(grid.cells, ScreenGrid(after, 100, 30, look).cells);
+    ChangedRows want(30, 0);
+    want[2 + 2] = want[2 + 24] = 1;
+    EXPECT_EQ(changed, want);
+}
+
 TEST(TerminalGrid, TheNoticeWrapsEachOfItsLinesAtTheTerminalsWidth) {
     int rows = 0;
     const TerminalGrid wide = NoticeGrid(60, 10, {Colours::Sixteen, true, ""}, rows);

@@ -426,6 +426,60 @@ TEST(TerminalWriter, RandomScreensEndUpOnEveryTerminalOfTheMatrix) {
     }
 }
 
+// Told which rows changed since the last frame, the writer looks at no
+// others and must send the very bytes it sends when it looks at all of them.
+TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
+    // Without the deferred wrap the last cell is never written: that row
+    // never shows what the frame asks.
+    TerminalCapabilities noDeferredWrap = XtermCaps();
+    noDeferredWrap.xenl = false;
+    for (const TerminalCapabilities& caps :
+         {XtermCaps(), NoBackgroundEraseCaps(), Vt100Caps(), noDeferredWrap}) {
+        std::mt19937 random(11);
+        auto pick = [&random](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        const int w = 30, h = 12;
+        Writer all(caps, w, h), told(caps, w, h);
+        TerminalGrid g = Screenful(w, h, 0);
+        for (int frame = 0; frame < 300; ++frame) {
+            TerminalGrid next = g;
+            switch (pick(3)) {
+                case 0:  // a few cells, blanks among them
+                    for (int k = pick(6); k >= 0; --k)
+                        next.At(pick(h), pick(w)) = Text(pick(2) ? U' ' : U'x', pick(16), pick(8));
+                    break;
+                case 1: {  // a band of rows moves, as the list does a line at a time
+                    const int top = pick(h - 3), bottom = top + 2 + pick(h - top - 2);
+                    const int by = pick(2) ? 1 : -1;
+                    for (int r = top; r <= bottom; ++r)
+                        for (int c = 0; c < w; ++c)
+                            next.At(r, c) = r + by >= top && r + by <= bottom
+                                                ? g.At(r + by, c)
+                                                : Text(U'A' + pick(26), 10, 1);
+                    break;
+                }
+                default: next = Screenful(w, h, pick(5)); break;
+            }
+            ChangedRows changed(static_cast<size_t>(h));
+            for (int r = 0; r < h; ++r) {
+                bool differs = pick(9) == 0;  // a row told changed that is not
+                for (int c = 0; c < w; ++c) differs = differs || !(next.At(r, c) == g.At(r, c));
+                changed[static_cast<size_t>(r)] = differs ? 1 : 0;
+            }
+            g = next;
+            const CursorTarget cursor{pick(h), pick(w),
+                                      pick(4) ? TerminalCursor::Hidden : TerminalCursor::Underline};
+            const std::string bytes = all.writer_.Frame(g, cursor);
+            ASSERT_EQ(told.writer_.Frame(g, cursor, changed), bytes) << "frame " << frame;
+            if (frame % 89 == 0) {  // as after a stop or a new size
+                all.writer_.Forget(w, h);
+                told.writer_.Forget(w, h);
+            }
+        }
+    }
+}
+
 TEST(TerminalWriter, ColourChangesSendOnlyWhatChangedAndNoResetAtTheEnd) {
     struct Case {
         const char* what;

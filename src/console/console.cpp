@@ -1,8 +1,11 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 
 #include "console/frames.h"
 
@@ -23,12 +26,17 @@ void Emit(Console& con, std::string_view text, bool keepAttr) {
     const int room = 81 - con.col;
     if (con.col > 1 && static_cast<int>(text.size()) > room) LineEnd(con);
     const Attribute attr = MakeAttribute(con.foreground, con.background);
-    for (char c : text) {
+    while (!text.empty()) {
         if (con.col == 81) LineEnd(con);
-        Cell& cell = con.screen.At(con.row, con.col);
-        cell.ch = static_cast<std::uint8_t>(c);
-        if (!keepAttr) cell.attr = attr;
-        ++con.col;
+        // What still fits the row goes in at once.
+        const size_t n = std::min(text.size(), static_cast<size_t>(81 - con.col));
+        Cell* cell = &con.screen.At(con.row, con.col);
+        for (size_t i = 0; i < n; ++i) {
+            cell[i].ch = static_cast<std::uint8_t>(text[i]);
+            if (!keepAttr) cell[i].attr = attr;
+        }
+        con.col += static_cast<int>(n);
+        text.remove_prefix(n);
     }
 }
 
@@ -85,6 +93,24 @@ void PrintLine(Console& con, std::string_view text) {
 }
 
 std::string FormatNumber(float value) {
+    // Song and line numbers are whole: their digits are written straight,
+    // without the float formatting of the general way (the same text).
+    if (value >= SmallestInteger && value <= LargestInteger && value == std::trunc(value)) {
+        char text[8];
+        char* at = std::end(text);
+        *--at = ' ';
+        int rest = std::abs(static_cast<int>(value));
+        do {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest > 0);
+        *--at = value < 0 ? '-' : ' ';
+        return {at, std::end(text)};
+    }
+    return FormatNumberInGeneral(value);
+}
+
+std::string FormatNumberInGeneral(float value) {
     std::string out = value < 0 ? "-" : " ";
     const double a = std::fabs(static_cast<double>(value));
     if (a == 0) return out + "0 ";
@@ -161,7 +187,7 @@ std::string UpperCase(std::string text) {
 
 int ToInteger(Console& con, float value) {
     const double r = std::nearbyint(static_cast<double>(value));  // halves to even
-    if (!(r >= -32768 && r <= 32767)) ErrorStop(con, ErrorNumber::Overflow);
+    if (!(r >= SmallestInteger && r <= LargestInteger)) ErrorStop(con, ErrorNumber::Overflow);
     return static_cast<int>(r);
 }
 

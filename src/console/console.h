@@ -50,6 +50,10 @@ void PrintLine(Console& con, std::string_view text = {});
 void PrintNumber(Console& con, float value, bool lineEnd);
 // The text PrintNumber writes: sign position, digits, one trailing blank.
 std::string FormatNumber(float value);
+// The same text by the way that serves every number: its seven significant
+// digits. FormatNumber takes a shorter way for whole numbers in the range
+// of ToInteger.
+std::string FormatNumberInGeneral(float value);
 // A line end by the console's rules (column 1, next row or scroll).
 void LineEnd(Console& con);
 
@@ -70,6 +74,10 @@ void PlayTone(Console& con, int frequency, float ticks);
 // Shows the screen and waits `seconds` (0: for ever) or until a key is
 // pressed; the key stays queued.
 void Pause(Console& con, int seconds);
+
+// The range of the numbers the program uses as integers.
+constexpr int SmallestInteger = -32768;
+constexpr int LargestInteger = 32767;
 
 // Rounds halves to even; outside -32768..32767 stops with "Overflow".
 int ToInteger(Console& con, float value);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace tw {
@@ -29,6 +31,8 @@ struct Cell {
     Attribute attr = MakeAttribute(7, 0);
     bool operator==(const Cell&) const = default;
 };
+// Rows of cells are compared as bytes.
+static_assert(sizeof(Cell) == 2);
 
 enum class CursorShape { Hidden, Underline, HalfBlock };
 
@@ -49,5 +53,15 @@ struct Screen {
         return s;
     }
 };
+
+// The rows where `after` holds other cells than `before` (bit r-1 for row
+// r): all that a frame drawn after `before` has to bring to the terminal.
+inline std::bitset<ScreenRows> RowsChanged(const Screen& before, const Screen& after) {
+    std::bitset<ScreenRows> changed;
+    for (size_t r = 0; r < ScreenRows; ++r)
+        changed[r] =
+            std::memcmp(before.cells[r].data(), after.cells[r].data(), sizeof before.cells[r]) != 0;
+    return changed;
+}
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/content_hash.h"
 #include "datafile/open_file.h"
 
 namespace tw {
@@ -17,7 +18,6 @@ namespace {
 
 // Bytes are hashed a block at a time, whatever pieces they came in.
 constexpr std::size_t BlockSize = std::size_t{64} * 1024;
-constexpr std::uint64_t Prime = 1099511628211u;  // FNV-1a's
 // Odd constants of good bit spread for the lanes of HashBytes.
 constexpr std::uint64_t P1 = 11400714785074694791u, P2 = 14029467366897019727u,
                         P3 = 1609587929392839161u, P4 = 9650029242287828579u;
@@ -69,14 +69,14 @@ void ByteHash::Add(std::string_view bytes) {
     }
 }
 
-void ByteHash::HashBlock(std::string_view block) { hash_ = (hash_ ^ HashBytes(block)) * Prime; }
+void ByteHash::HashBlock(std::string_view block) { hash_ = HashStep(hash_, HashBytes(block)); }
 
 void ByteHash::FlushBlock() {
     HashBlock(block_);
     block_.clear();
 }
 
-std::uint64_t ByteHash::Value() const { return ((hash_ ^ HashBytes(block_)) * Prime) ^ length_; }
+std::uint64_t ByteHash::Value() const { return HashStep(hash_, HashBytes(block_)) ^ length_; }
 
 DiskFingerprint FingerprintOf(const BytePieces& bytes) {
     ByteHash hash;

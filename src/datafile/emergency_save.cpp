@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "console/content_hash.h"
 #include "datafile/data_file.h"
 #include "datafile/result.h"
 #include "datafile/safe_write.h"
@@ -39,8 +40,7 @@ Result<std::string, std::errc> WriteNewSaveFile(const std::string& base, const B
 
 std::size_t ContentHash(const SongTable& table) {
     std::size_t hash = std::hash<float>{}(table.SongCount);
-    for (const std::string& song : table.slot)
-        hash = (hash ^ HashBytes(song)) * 1099511628211u;  // FNV-1a's prime
+    for (const std::string& song : table.slot) hash = HashStep(hash, HashBytes(song));
     return hash;
 }
 

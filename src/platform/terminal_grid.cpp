@@ -55,14 +55,22 @@ TerminalGrid ScreenGrid(const Screen& screen, int width, int height, const Termi
     return grid;
 }
 
-void UpdateScreenGrid(TerminalGrid& grid, const Screen& before, const Screen& after,
-                      const TerminalLook& look) {
+ChangedRows UpdateScreenGrid(TerminalGrid& grid, const Screen& before, const Screen& after,
+                             const std::bitset<ScreenRows>& rows, const TerminalLook& look) {
+    ChangedRows changed(static_cast<size_t>(grid.height), 0);
     const int top = ScreenTop(grid.height);
     const int left = ScreenLeft(grid.width);
-    for (int r = 1; r <= ScreenRows && top + r - 1 < grid.height; ++r)
-        for (int c = 1; c <= ScreenCols && left + c - 1 < grid.width; ++c)
-            if (before.At(r, c) != after.At(r, c))
-                grid.At(top + r - 1, left + c - 1) = TerminalCellOf(after.At(r, c), look);
+    const int cols = std::min(ScreenCols, grid.width - left);
+    for (int r = 1; r <= ScreenRows && top + r - 1 < grid.height; ++r) {
+        if (!rows[static_cast<size_t>(r - 1)]) continue;
+        changed[static_cast<size_t>(top + r - 1)] = 1;
+        const Cell* was = &before.At(r, 1);
+        const Cell* now = &after.At(r, 1);
+        TerminalCell* cell = &grid.At(top + r - 1, left);
+        for (int c = 0; c < cols; ++c)
+            if (was[c] != now[c]) cell[c] = TerminalCellOf(now[c], look);
+    }
+    return changed;
 }
 
 CursorTarget ScreenCursor(const Screen& screen, int width, int height, bool cursorStyles) {

@@ -4,6 +4,7 @@
 // asks for a larger terminal.
 #pragma once
 
+#include <bitset>
 #include <string>
 
 #include "console/screen.h"
@@ -36,9 +37,10 @@ int ScreenLeft(int width);
 
 // The screen centred in a terminal of at least 80x25.
 TerminalGrid ScreenGrid(const Screen& screen, int width, int height, const TerminalLook& look);
-// Brings a grid made from `before` up to `after`, cell by changed cell.
-void UpdateScreenGrid(TerminalGrid& grid, const Screen& before, const Screen& after,
-                      const TerminalLook& look);
+// Brings a grid made from `before` up to `after`, cell by changed cell of
+// the `rows` that changed (RowsChanged); gives the grid's rows that may have.
+ChangedRows UpdateScreenGrid(TerminalGrid& grid, const Screen& before, const Screen& after,
+                             const std::bitset<ScreenRows>& rows, const TerminalLook& look);
 // Where the screen's cursor stands in that grid, and how it looks, with or
 // without a terminal that sets the cursor's style.
 CursorTarget ScreenCursor(const Screen& screen, int width, int height, bool cursorStyles);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/content_hash.h"
 #include "console/cp437.h"
 #include "platform/capability_parameters.h"
 
@@ -110,6 +111,12 @@ void TerminalWriter::Forget(int width, int height) {
     regionBottom_ = -1;
     shown_ = TerminalGrid(width, height);
     known_.assign(shown_.cells.size(), false);
+    lastRowHash_.assign(static_cast<size_t>(height), 0);
+    rowHash_.assign(static_cast<size_t>(height), 0);
+    rowShown_.assign(static_cast<size_t>(height), 0);
+    lastRowWords_.assign(shown_.cells.size() * 2, 0);
+    rowWords_.assign(shown_.cells.size() * 2, 0);
+    rowHashesKnown_ = false;
     cleared_ = false;
     at_ = {};
     pen_ = {};
@@ -188,7 +195,20 @@ TerminalWriter::Position TerminalWriter::After(int row, int col) const {
     return caps_.xenl ? Position{row, -1} : Position{};
 }
 
-std::string TerminalWriter::Motion(int row, int col) const {
+const std::string& TerminalWriter::Motion(int row, int col) const {
+    // A screen moves between a few places again and again; the cache is
+    // bounded all the same, for a terminal as large as a wall.
+    constexpr size_t MaxMotions = 4096;
+    const MotionKey key{at_.row, at_.row < 0 ? -1 : at_.col, row, col, regionTop_, regionBottom_};
+    auto found = motions_.find(key);
+    if (found == motions_.end()) {
+        if (motions_.size() >= MaxMotions) motions_.clear();
+        found = motions_.emplace(key, CheapestMotion(row, col)).first;
+    }
+    return found->second;
+}
+
+std::string TerminalWriter::CheapestMotion(int row, int col) const {
     std::string best = Expand(caps_.cup, row, col);
     auto consider = [&best](std::string s) {
         if (best.empty() || s.size() < best.size()) best = std::move(s);
@@ -312,24 +332,73 @@ bool TerminalWriter::RowsMatch(const TerminalGrid& target, int row, int shownRow
     return true;
 }
 
+// Each cell as two words that tell every cell apart, kept in `rowWords_`,
+// and the row's hash. Rows that look the same hash the same: a blank counts
+// by its background alone, as Same takes an erased cell for any blank of
+// its background.
+std::uint64_t TerminalWriter::TakeRow(const TerminalGrid& target, int row) {
+    std::uint64_t hash = 0;
+    const TerminalCell* cell = &target.At(row, 0);
+    std::uint64_t* word = &rowWords_[IndexOf(row, 0) * 2];
+    for (int col = 0; col < target.width; ++col, ++cell, word += 2) {
+        const TerminalStyle& s = cell->style;
+        const auto bg = static_cast<std::uint32_t>(s.bg);
+        const std::uint64_t what = cell->ch | std::uint64_t{cell->lineDrawing} << 32 |
+                                   std::uint64_t{s.bold} << 33 | std::uint64_t{s.blink} << 34 |
+                                   std::uint64_t{s.reverse} << 35;
+        const std::uint64_t colours = static_cast<std::uint32_t>(s.fg) | std::uint64_t{bg} << 32;
+        const bool blank = (what & ~(std::uint64_t{1} << 33 | std::uint64_t{1} << 34)) == U' ';
+        hash = HashStep(hash, blank ? bg : (what << 8) ^ colours);
+        word[0] = what;
+        word[1] = colours;
+    }
+    return hash;
+}
+
+bool TerminalWriter::SameAsLastRow(int row, int lastRow) const {
+    const auto words = static_cast<size_t>(shown_.width) * 2;
+    return std::memcmp(&rowWords_[IndexOf(row, 0) * 2], &lastRowWords_[IndexOf(lastRow, 0) * 2],
+                       words * sizeof(std::uint64_t)) == 0;
+}
+
+// A row the terminal shows as the last frame asked tells most by its hash
+// and words: another hash, another row; the same words, the same row.
+bool TerminalWriter::ShowsRow(const TerminalGrid& target, int row, int shownRow) const {
+    const auto shown = static_cast<size_t>(shownRow);
+    if (rowShown_[shown]) {
+        if (lastRowHash_[shown] != rowHash_[static_cast<size_t>(row)]) return false;
+        if (SameAsLastRow(row, shownRow)) return true;
+    }
+    return RowsMatch(target, row, shownRow);
+}
+
 size_t TerminalWriter::RowCost(const TerminalGrid& target, int row,
                                const TerminalCell* erased) const {
     // About one byte a changed cell and a cursor move of four bytes for each
     // run of them.
     size_t cost = 0;
     bool inRun = false;
-    const int w = shown_.width;
-    for (int col = 0; col < w; ++col) {
-        const auto i = IndexOf(row, col);
-        const TerminalCell& want = target.At(row, col);
-        const bool same = erased ? Same(*erased, want) : known_[i] && Same(shown_.cells[i], want);
-        if (!same) {
-            cost += inRun ? 1 : 5;
-            inRun = true;
-        } else {
-            inRun = false;
-        }
+    auto count = [&cost, &inRun](bool same) {
+        if (!same) cost += inRun ? 1 : 5;
+        inRun = !same;
+    };
+    const auto w = static_cast<size_t>(shown_.width);
+    const size_t first = IndexOf(row, 0);
+    const TerminalCell* want = &target.At(row, 0);
+    if (erased) {
+        for (size_t col = 0; col < w; ++col) count(Same(*erased, want[col]));
+        return cost;
     }
+    const TerminalCell* shown = &shown_.cells[first];
+    const char* known = &known_[first];
+    // Where the terminal shows the last frame's row, a cell as it was then
+    // is shown already.
+    const bool asLast = rowShown_[static_cast<size_t>(row)] != 0;
+    const std::uint64_t* word = &rowWords_[first * 2];
+    const std::uint64_t* lastWord = &lastRowWords_[first * 2];
+    for (size_t col = 0; col < w; ++col, word += 2, lastWord += 2)
+        count((asLast && word[0] == lastWord[0] && word[1] == lastWord[1]) ||
+              (known[col] && Same(shown[col], want[col])));
     return cost;
 }
 
@@ -355,13 +424,13 @@ void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& targe
         for (int row = 0; row < h;) {
             const int from = row + by;
             if (from < 0 || from >= h || settled[static_cast<size_t>(row)] ||
-                !RowsMatch(target, row, from)) {
+                !ShowsRow(target, row, from)) {
                 ++row;
                 continue;
             }
             int end = row;  // the run of rows that the shift brings into place
             while (end + 1 < h && end + 1 + by >= 0 && end + 1 + by < h &&
-                   RowsMatch(target, end + 1, end + 1 + by))
+                   ShowsRow(target, end + 1, end + 1 + by))
                 ++end;
             const int top = by > 0 ? row : row + by;
             const int bottom = by > 0 ? end + by : end;
@@ -380,6 +449,8 @@ void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& targe
     }
     if (best.gain <= 0) return;
     Scroll(out, target, best.top, best.bottom, best.by);
+    // The rows moved no longer show the last frame's rows where they were.
+    std::fill(rowShown_.begin() + best.top, rowShown_.begin() + best.bottom + 1, 0);
     // The rows shifted into place now show what they should; the rows the
     // shift brought in are blank and are looked at again.
     for (int r = best.top; r <= best.bottom; ++r)
@@ -562,17 +633,45 @@ void TerminalWriter::PlaceCursor(std::string& out, const CursorTarget& cursor) {
 }
 
 std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget& cursor) {
+    return Frame(target, cursor, ChangedRows(static_cast<size_t>(shown_.height), 1));
+}
+
+std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget& cursor,
+                                  const ChangedRows& changed) {
     std::string out;
     const bool wasCleared = cleared_;
     if (!cleared_) ClearAll(out, target);
     // Most rows of a frame are as the terminal shows them already; finding
     // them once spares the scroll search and the drawing a look at each cell.
-    std::vector<char> settled(static_cast<size_t>(shown_.height));
-    for (int row = 0; row < shown_.height; ++row)
-        settled[static_cast<size_t>(row)] = RowsMatch(target, row, row) ? 1 : 0;
+    // A row that did not change since the last frame, which the terminal
+    // showed, is not looked at; the others are told apart by their hashes.
+    const auto h = static_cast<size_t>(shown_.height);
+    std::vector<char> settled(h);
+    for (size_t row = 0; row < h; ++row) {
+        const int r = static_cast<int>(row);
+        const bool same = rowHashesKnown_ && !changed[row];
+        if (same) {
+            rowHash_[row] = lastRowHash_[row];
+            std::copy_n(&lastRowWords_[IndexOf(r, 0) * 2], shown_.width * 2,
+                        &rowWords_[IndexOf(r, 0) * 2]);
+        } else {
+            rowHash_[row] = TakeRow(target, r);
+        }
+        settled[row] = (same && rowShown_[row]) || ShowsRow(target, r, r) ? 1 : 0;
+    }
     if (wasCleared) ScrollWherePays(out, target, settled);
-    for (int row = 0; row < shown_.height; ++row)
-        if (!settled[static_cast<size_t>(row)]) DrawRow(out, target, row);
+    for (size_t row = 0; row < h; ++row) {
+        if (settled[row]) {
+            rowShown_[row] = 1;
+        } else {
+            const int r = static_cast<int>(row);
+            DrawRow(out, target, r);
+            rowShown_[row] = RowsMatch(target, r, r) ? 1 : 0;
+        }
+    }
+    lastRowHash_.swap(rowHash_);
+    lastRowWords_.swap(rowWords_);
+    rowHashesKnown_ = true;
     PlaceCursor(out, cursor);
     return out;
 }

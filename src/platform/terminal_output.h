@@ -7,6 +7,7 @@
 // does no input or output of its own.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,10 @@ private:
     }
 };
 
+// Per row of a grid: whether it may differ from the grid of the frame
+// before (1), or holds the same cells (0).
+using ChangedRows = std::vector<char>;
+
 enum class TerminalCursor { Hidden, Normal, VeryVisible, Underline, Block };
 
 // Where the cursor is to stand (0-based) and how it looks.
@@ -86,6 +91,10 @@ public:
     // The bytes that make the terminal show `target` and the cursor. The
     // grid must have the size last given to Forget.
     std::string Frame(const TerminalGrid& target, const CursorTarget& cursor);
+    // The same bytes, when the rows not marked in `changed` hold what they
+    // held in the grid of the last frame: those are not looked at again.
+    std::string Frame(const TerminalGrid& target, const CursorTarget& cursor,
+                      const ChangedRows& changed);
     // The bytes that give the terminal back: normal attributes, the cursor
     // visible in the terminal's own style, at column 1 of `row` (0-based);
     // a row past the bottom scrolls the terminal up by one to make it.
@@ -131,10 +140,18 @@ private:
     void AppendStyle(std::string& out, Pen& pen, const TerminalStyle& want) const;
     void AppendCell(std::string& out, Pen& pen, const TerminalCell& cell) const;
     void Put(std::string& out, int row, int col, const TerminalCell& cell);
-    std::string Motion(int row, int col) const;
+    // The cheapest bytes that move the cursor from where it is to `row`,
+    // `col`: CheapestMotion's, made once for each pair of places.
+    const std::string& Motion(int row, int col) const;
+    std::string CheapestMotion(int row, int col) const;
     void MoveTo(std::string& out, int row, int col);
     void ClearAll(std::string& out, const TerminalGrid& target);
     bool RowsMatch(const TerminalGrid& target, int row, int shownRow) const;
+    // RowsMatch, answered by the rows' hashes and words where they can; it
+    // holds until the frame changes what the terminal shows.
+    bool ShowsRow(const TerminalGrid& target, int row, int shownRow) const;
+    std::uint64_t TakeRow(const TerminalGrid& target, int row);
+    bool SameAsLastRow(int row, int lastRow) const;
     size_t RowCost(const TerminalGrid& target, int row, const TerminalCell* erased) const;
     // `settled`: per row, whether the terminal already shows it; kept up
     // to date when rows are scrolled.
@@ -163,6 +180,12 @@ private:
     bool sgr0EndsLineDrawing_ = false;
     TerminalGrid shown_;
     std::vector<char> known_;  // per cell: `shown_` holds what the terminal shows
+    // Per row: the hash of the last frame's row, this frame's, and whether
+    // the terminal shows the last frame's row; none known after Forget.
+    std::vector<std::uint64_t> lastRowHash_, rowHash_;
+    std::vector<std::uint64_t> lastRowWords_, rowWords_;  // per cell: TakeRow's two words
+    std::vector<char> rowShown_;
+    bool rowHashesKnown_ = false;
     bool cleared_ = false;
     Position at_;
     Pen pen_;
@@ -189,6 +212,23 @@ private:
         }
     };
     mutable std::unordered_map<ExpandedKey, std::string, ExpandedKeyHash> expanded_;
+    // A motion depends on the scroll region too: only addressing crosses
+    // its margins.
+    struct MotionKey {
+        int fromRow, fromCol, row, col, regionTop, regionBottom;
+        bool operator==(const MotionKey&) const = default;
+    };
+    struct MotionKeyHash {
+        size_t operator()(const MotionKey& k) const {
+            return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(k.fromRow + 1) << 48 ^
+                                              static_cast<std::uint64_t>(k.fromCol + 1) << 32 ^
+                                              static_cast<std::uint64_t>(k.row) << 16 ^
+                                              static_cast<std::uint64_t>(k.col) ^
+                                              static_cast<std::uint64_t>(k.regionTop + 1) << 8 ^
+                                              static_cast<std::uint64_t>(k.regionBottom + 1) << 24);
+        }
+    };
+    mutable std::unordered_map<MotionKey, std::string, MotionKeyHash> motions_;
 };
 
 // A terminfo string without its padding marks ("$<5>"): terminals that

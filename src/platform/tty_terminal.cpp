@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -338,15 +339,17 @@ void TtyTerminal::State::Paint() {
 // The latest screen, sent now however far behind the terminal is.
 void TtyTerminal::State::SendFrame() {
     owed = false;
-    if (havePainted && painted.cells == latest.cells && painted.cursorRow == latest.cursorRow &&
-        painted.cursorCol == latest.cursorCol && painted.cursorShape == latest.cursorShape)
-        return;
+    const CursorTarget cursor = ScreenCursor(latest, cols, lines, cursorStyles);
     if (havePainted) {
-        UpdateScreenGrid(frame, painted, latest, look);
+        const std::bitset<ScreenRows> rows = RowsChanged(painted, latest);
+        if (rows.none() && painted.cursorRow == latest.cursorRow &&
+            painted.cursorCol == latest.cursorCol && painted.cursorShape == latest.cursorShape)
+            return;
+        Send(writer->Frame(frame, cursor, UpdateScreenGrid(frame, painted, latest, rows, look)));
     } else {
         frame = ScreenGrid(latest, cols, lines, look);
+        Send(writer->Frame(frame, cursor));
     }
-    Send(writer->Frame(frame, ScreenCursor(latest, cols, lines, cursorStyles)));
     if (!cursorStyleUsed && writer->UsedCursorStyle()) {
         cursorStyleUsed = true;
         SetCrashReset(outputFd, crashReset + WithoutPadding(TerminfoString("Se")));
