@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <utility>
 
 #include "console/console.h"
@@ -71,7 +70,9 @@ int LineBaud(int fd) {
     return 0;
 }
 
-void WriteAll(int fd, const std::string& bytes) {
+// What the user reads at the end: a terminal gone meanwhile leaves nobody to
+// tell, so a failed write ends it and nothing more.
+void WriteAllDroppingErrors(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -124,7 +125,7 @@ struct TtyTerminal::State {
     bool handedBack = false;  // given back at a stop, not yet taken again
     FramePacing pacing;
 
-    void Open();
+    Result<void, TerminalError> Open();
     void MarkPastes(const TerminalCapabilities& caps);
     bool InTheForeground() const;
     void WaitForForeground();
@@ -157,17 +158,13 @@ struct TtyTerminal::State {
     std::string PlainText() const;
 };
 
-void TtyTerminal::State::Open() {
-    // Without a cursor address it can use, no screen can be drawn.
-    TerminalCapabilities caps =
-        LoadTerminfo(STDOUT_FILENO) ? ReadTerminalCapabilities() : TerminalCapabilities{};
+Result<void, TerminalError> TtyTerminal::State::Open() {
+    if (!LoadTerminfo(STDOUT_FILENO).Ok()) return TerminalError::NoEntry;
+    TerminalCapabilities caps = ReadTerminalCapabilities();
     // A tmux pane, whatever TERM it claims, repeats only single-byte characters.
     caps.repUtf8 = std::getenv("TMUX") == nullptr;
-    if (caps.cup.empty()) {
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
-                                 (term ? term : "") + ")");
-    }
+    // Without a cursor address it can use, no screen can be drawn.
+    if (caps.cup.empty()) return TerminalError::NoCursorAddress;
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
         (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
@@ -194,6 +191,7 @@ void TtyTerminal::State::Open() {
     outputFd = OpenOutputWithoutBlocking();
     line.SetSpeed(LineBaud(outputFd));
     Send(starting);
+    return {};
 }
 
 // A job in the background leaves the terminal to the shell: it neither draws
@@ -514,8 +512,17 @@ std::string TtyTerminal::State::PlainText() const {
     return out;
 }
 
-TtyTerminal::TtyTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {
-    State& s = *s_;
+std::string TerminalErrorMessage(TerminalError /*error*/) {
+    const char* term = std::getenv("TERM");
+    return std::string("cannot drive the terminal (TERM=") + (term ? term : "") + ")";
+}
+
+TtyTerminal::TtyTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {}
+
+Result<std::unique_ptr<TtyTerminal>, TerminalError> TtyTerminal::Open(Clock& clock) {
+    // Given back by its destructor, however far the taking over came.
+    std::unique_ptr<TtyTerminal> terminal(new TtyTerminal(clock));
+    State& s = *terminal->s_;
     s.inputTty = isatty(STDIN_FILENO);
     s.outputTty = isatty(STDOUT_FILENO);
     s.utf8 = ChooseUtf8Locale();
@@ -524,13 +531,15 @@ TtyTerminal::TtyTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {
     InstallTerminalSignals(STDIN_FILENO, s.haveInputModes ? &s.inputModes : nullptr);
     s.WaitForForeground();
     if (s.outputTty) {
-        s.Open();
+        if (const Result<void, TerminalError> opened = s.Open(); !opened.Ok())
+            return opened.Error();
         SetCrashReset(s.outputFd, s.crashReset);
         s.Resize();
         s.decoder.SetTerminalKeys(TerminalKeySequences(
             [](const std::string& name) { return WithoutPadding(TerminfoString(name.c_str())); }));
     }
     if (s.haveInputModes) s.TakeInputRaw();
+    return terminal;
 }
 
 TtyTerminal::~TtyTerminal() { Restore(ScreenRows, 1); }
@@ -619,7 +628,7 @@ void TtyTerminal::Restore(int row, int col) {
         s.Send(s.Leaving(row, col));
         s.FlushUnsent();
     } else if (!s.outputTty && s.haveLatest) {
-        WriteAll(STDOUT_FILENO, s.PlainText());
+        WriteAllDroppingErrors(STDOUT_FILENO, s.PlainText());
     }
     s.GiveModesBack();
     RemoveTerminalSignals();
