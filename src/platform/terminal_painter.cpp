@@ -1,0 +1,309 @@
+#include "platform/terminal_painter.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cerrno>
+#include <utility>
+
+#include "console/cp437.h"
+#include "platform/nonblocking_write.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminfo.h"
+
+namespace tw {
+namespace {
+
+// The terminal's output on a file description of the program's own that
+// never blocks. O_NONBLOCK set on standard output would be set for the shell
+// and every program sharing the terminal, and stay set after a SIGKILL. A
+// terminal the user may not open again (after su) is written through
+// standard output, O_NONBLOCK set only for each write.
+int OpenOutputWithoutBlocking() {
+    const char* name = ttyname(STDOUT_FILENO);
+    const int fd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : STDOUT_FILENO;
+}
+
+// The output line's speed in baud; 0 when the terminal reports none.
+int LineBaud(int fd) {
+    static constexpr std::pair<speed_t, int> speeds[] = {
+        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},
+        {B150, 150},       {B200, 200},       {B300, 300},       {B600, 600},
+        {B1200, 1200},     {B1800, 1800},     {B2400, 2400},     {B4800, 4800},
+        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) return 0;
+    const speed_t speed = cfgetospeed(&t);
+    for (const auto& [code, baud] : speeds)
+        if (code == speed) return baud;
+    return 0;
+}
+
+// What the user reads at the end: a terminal gone meanwhile leaves nobody to
+// tell, so a failed write ends it and nothing more.
+void WriteAllDroppingErrors(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // the terminal is gone; nothing more can be shown
+        }
+    }
+}
+
+std::string PlainText(const Screen& screen, bool utf8) {
+    std::string out;
+    std::string blankRows;
+    for (int r = 1; r <= ScreenRows; ++r) {
+        std::string row;
+        for (int c = 1; c <= ScreenCols; ++c) {
+            const unsigned char ch = screen.At(r, c).ch;
+            if (utf8) {
+                AppendUtf8(Cp437Picture(ch), row);
+            } else {
+                row.push_back(AsciiStandIn(ch));
+            }
+        }
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        if (row.empty()) {
+            blankRows += "\n";  // written only when a row with text follows
+        } else {
+            out += blankRows + row + "\n";
+            blankRows.clear();
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void TerminalPainter::Open(const TerminalCapabilities& caps, bool utf8, const KeyModes& keys,
+                           int jobFd) {
+    const int colours = TerminfoNumber("colors");
+    const bool setsColours =
+        (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
+    look_.colours = !setsColours    ? Colours::None
+                    : colours >= 16 ? Colours::Sixteen
+                    : colours >= 8  ? Colours::EightAndBold
+                                    : Colours::None;
+    look_.utf8 = utf8;
+    if (!utf8 && !caps.smacs.empty()) look_.lineDrawing = TerminfoString("acsc");
+    cursorStyles_ = !caps.ss.empty();
+    writer_ = std::make_unique<TerminalWriter>(caps);
+    starting_ = keys.keypadOn;
+    if (!look_.lineDrawing.empty()) starting_ += WithoutPadding(TerminfoString("enacs"));
+    starting_ += keys.pasteOn;
+    keysOff_ = keys.off;
+    bell_ = WithoutPadding(TerminfoString("bel"));
+    crashReset_ = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keysOff_;
+    // A scroll region a frame left set goes too, the cursor kept where it is.
+    if (const std::string region = writer_->ScrollRegionReset(); !region.empty())
+        crashReset_ = WithoutPadding(TerminfoString("sc")) + region +
+                      WithoutPadding(TerminfoString("rc")) + crashReset_;
+    drive_ = true;
+    jobFd_ = jobFd;
+    outputFd_ = OpenOutputWithoutBlocking();
+    line_.SetSpeed(LineBaud(outputFd_));
+    Send(starting_);
+    SetCrashReset(outputFd_, crashReset_);
+}
+
+// Bytes for the terminal: written as far as it takes them now, the rest
+// kept, in order, for the waits to send once it takes more. A job in the
+// background leaves the terminal to the shell: it is drawn again after `fg`.
+void TerminalPainter::Send(const std::string& bytes) {
+    if (!InForeground(jobFd_)) return;
+    unsent_ += bytes;
+    SendUnsent();
+}
+
+void TerminalPainter::SendUnsent() {
+    size_t done = 0;
+    size_t written = 0;
+    while (done < unsent_.size()) {
+        const ssize_t n = WriteNow(outputFd_, unsent_.data() + done, unsent_.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            written += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            break;
+        } else {
+            done = unsent_.size();  // the terminal is gone; nothing more can be shown
+        }
+    }
+    unsent_.erase(0, done);
+    if (written > 0) line_.Sent(written, clock_.Now());
+}
+
+// At a stop or the end: what the terminal has not taken yet, waited for
+// while it takes it. False when it was dropped, so nothing that builds on
+// it is worth sending.
+bool TerminalPainter::FlushUnsent() {
+    const bool sent =
+        InForeground(jobFd_) && WriteWithoutBlocking(outputFd_, unsent_, StalledOutput);
+    unsent_.clear();
+    return sent;
+}
+
+// When the terminal's line takes the next frame: once it has carried all
+// but a little of what it was given; a frame already owed to a line that
+// was behind also waits for a burst of keys to pause.
+Seconds TerminalPainter::LineTakesFrameAt() const {
+    int queued = 0;
+    if (ioctl(outputFd_, TIOCOUTQ, &queued) != 0) queued = 0;
+    return owed_ ? line_.DrawAt(queued, clock_.Now()) : line_.RoomAt(queued, clock_.Now());
+}
+
+bool TerminalPainter::FrameOwed() const {
+    return owed_ && drive_ && haveLatest_ && !tooSmall_ && !pacing_.Holding();
+}
+
+std::optional<Seconds> TerminalPainter::OwedFrameAt() const {
+    if (!unsent_.empty() || !FrameOwed()) return std::nullopt;
+    return LineTakesFrameAt();
+}
+
+// Once the terminal has taken every frame sent and its line has carried
+// them, it gets the latest screen: the frames asked for meanwhile are never
+// sent.
+void TerminalPainter::ShowOwedFrame() {
+    if (unsent_.empty() && FrameOwed()) Paint();
+}
+
+void TerminalPainter::Resize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        lines_ = ws.ws_row;
+        cols_ = ws.ws_col;
+    } else {
+        lines_ = std::max(TerminfoNumber("lines"), 1);
+        cols_ = std::max(TerminfoNumber("cols"), 1);
+    }
+    tooSmall_ = lines_ < ScreenRows || cols_ < ScreenCols;
+    writer_->Forget(cols_, lines_);
+    havePainted_ = false;
+    if (tooSmall_) {
+        DrawNotice();
+    } else if (haveLatest_) {
+        Paint();
+    }
+}
+
+void TerminalPainter::SetLatest(const Screen& screen) {
+    latest_ = screen;
+    haveLatest_ = true;
+}
+
+void TerminalPainter::ShowLatest(bool keyWaiting) {
+    if (pacing_.DrawNow(keyWaiting, clock_.Now())) Paint();
+}
+
+void TerminalPainter::DrawHeldFrame() {
+    if (!pacing_.Holding() || !drive_ || tooSmall_) return;
+    pacing_.Drawn();
+    Paint();
+}
+
+void TerminalPainter::Paint() {
+    // ShowOwedFrame draws it once the terminal took the last one and its line has room.
+    if (!unsent_.empty() || LineTakesFrameAt() > clock_.Now()) {
+        if (!owed_) line_.FrameWaits(clock_.Now());
+        owed_ = true;
+        return;
+    }
+    SendFrame();
+}
+
+// The latest screen, sent now however far behind the terminal is.
+void TerminalPainter::SendFrame() {
+    owed_ = false;
+    const CursorTarget cursor = ScreenCursor(latest_, cols_, lines_, cursorStyles_);
+    if (havePainted_) {
+        const std::bitset<ScreenRows> rows = RowsChanged(painted_, latest_);
+        if (rows.none() && painted_.cursorRow == latest_.cursorRow &&
+            painted_.cursorCol == latest_.cursorCol && painted_.cursorShape == latest_.cursorShape)
+            return;
+        Send(writer_->Frame(frame_, cursor,
+                            UpdateScreenGrid(frame_, painted_, latest_, rows, look_)));
+    } else {
+        frame_ = ScreenGrid(latest_, cols_, lines_, look_);
+        Send(writer_->Frame(frame_, cursor));
+    }
+    if (!cursorStyleUsed_ && writer_->UsedCursorStyle()) {
+        cursorStyleUsed_ = true;
+        SetCrashReset(outputFd_, crashReset_ + WithoutPadding(TerminfoString("Se")));
+    }
+    painted_ = latest_;
+    havePainted_ = true;
+}
+
+void TerminalPainter::DrawNotice() {
+    Send(writer_->Frame(NoticeGrid(cols_, lines_, look_, noticeRows_), {}));
+}
+
+void TerminalPainter::Bell() {
+    if (drive_) Send(bell_);
+}
+
+// The terminal row (0-based) below everything the screen shows and below the
+// console's cursor at `row`, `col` (column 81: the next row is pending); it
+// is the terminal's height when that row would lie below its bottom.
+int TerminalPainter::RowBelowScreen(int row, int col) const {
+    if (tooSmall_) return std::min(noticeRows_, lines_);
+    int below = row + (col > ScreenCols ? 1 : 0);
+    if (haveLatest_) below = std::max(below, LastUsedRow(latest_) + 1);
+    return std::min(ScreenTop(lines_) + below - 1, lines_);
+}
+
+// The bytes that give the terminal back with the cursor below the screen.
+std::string TerminalPainter::Leaving(int row, int col) {
+    return writer_->Leave(RowBelowScreen(row, col)) + keysOff_;
+}
+
+void TerminalPainter::HandBack() {
+    if (drive_ && FlushUnsent()) {
+        Send(Leaving(1, 1));
+        FlushUnsent();
+    }
+}
+
+// A shell may have set another line speed meanwhile.
+void TerminalPainter::TakeBack() {
+    if (!drive_) return;
+    line_.SetSpeed(LineBaud(outputFd_));
+    Send(starting_);
+    Resize();
+}
+
+void TerminalPainter::Leave(int row, int col) {
+    if (!drive_ || !FlushUnsent()) return;
+    // The last screen goes out even to a line that is behind.
+    if (haveLatest_ && !tooSmall_) {
+        pacing_.Drawn();
+        SendFrame();
+    }
+    Send(Leaving(row, col));
+    FlushUnsent();
+}
+
+void TerminalPainter::WritePlainText(bool utf8) const {
+    if (haveLatest_) WriteAllDroppingErrors(STDOUT_FILENO, PlainText(latest_, utf8));
+}
+
+void TerminalPainter::Close() {
+    if (outputFd_ != STDOUT_FILENO) close(outputFd_);
+    drive_ = false;  // a bell rung later goes nowhere
+}
+
+}  // namespace tw
