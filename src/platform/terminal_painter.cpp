@@ -1,48 +1,18 @@
 #include "platform/terminal_painter.h"
 
-#include <fcntl.h>
 #include <sys/ioctl.h>
-#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
-#include <utility>
 
 #include "console/cp437.h"
-#include "platform/nonblocking_write.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminfo.h"
 
 namespace tw {
 namespace {
-
-// The terminal's output on a file description of the program's own that
-// never blocks. O_NONBLOCK set on standard output would be set for the shell
-// and every program sharing the terminal, and stay set after a SIGKILL. A
-// terminal the user may not open again (after su) is written through
-// standard output, O_NONBLOCK set only for each write.
-int OpenOutputWithoutBlocking() {
-    const char* name = ttyname(STDOUT_FILENO);
-    const int fd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
-    return fd >= 0 ? fd : STDOUT_FILENO;
-}
-
-// The output line's speed in baud; 0 when the terminal reports none.
-int LineBaud(int fd) {
-    static constexpr std::pair<speed_t, int> speeds[] = {
-        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},
-        {B150, 150},       {B200, 200},       {B300, 300},       {B600, 600},
-        {B1200, 1200},     {B1800, 1800},     {B2400, 2400},     {B4800, 4800},
-        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
-        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
-    termios t{};
-    if (tcgetattr(fd, &t) != 0) return 0;
-    const speed_t speed = cfgetospeed(&t);
-    for (const auto& [code, baud] : speeds)
-        if (code == speed) return baud;
-    return 0;
-}
 
 // What the user reads at the end: a terminal gone meanwhile leaves nobody to
 // tell, so a failed write ends it and nothing more.
@@ -110,59 +80,9 @@ void TerminalPainter::Open(const TerminalCapabilities& caps, bool utf8, const Ke
         crashReset_ = WithoutPadding(TerminfoString("sc")) + region +
                       WithoutPadding(TerminfoString("rc")) + crashReset_;
     drive_ = true;
-    jobFd_ = jobFd;
-    outputFd_ = OpenOutputWithoutBlocking();
-    line_.SetSpeed(LineBaud(outputFd_));
-    Send(starting_);
-    SetCrashReset(outputFd_, crashReset_);
-}
-
-// Bytes for the terminal: written as far as it takes them now, the rest
-// kept, in order, for the waits to send once it takes more. A job in the
-// background leaves the terminal to the shell: it is drawn again after `fg`.
-void TerminalPainter::Send(const std::string& bytes) {
-    if (!InForeground(jobFd_)) return;
-    unsent_ += bytes;
-    SendUnsent();
-}
-
-void TerminalPainter::SendUnsent() {
-    size_t done = 0;
-    size_t written = 0;
-    while (done < unsent_.size()) {
-        const ssize_t n = WriteNow(outputFd_, unsent_.data() + done, unsent_.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            written += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            break;
-        } else {
-            done = unsent_.size();  // the terminal is gone; nothing more can be shown
-        }
-    }
-    unsent_.erase(0, done);
-    if (written > 0) line_.Sent(written, clock_.Now());
-}
-
-// At a stop or the end: what the terminal has not taken yet, waited for
-// while it takes it. False when it was dropped, so nothing that builds on
-// it is worth sending.
-bool TerminalPainter::FlushUnsent() {
-    const bool sent =
-        InForeground(jobFd_) && WriteWithoutBlocking(outputFd_, unsent_, StalledOutput);
-    unsent_.clear();
-    return sent;
-}
-
-// When the terminal's line takes the next frame: once it has carried all
-// but a little of what it was given; a frame already owed to a line that
-// was behind also waits for a burst of keys to pause.
-Seconds TerminalPainter::LineTakesFrameAt() const {
-    int queued = 0;
-    if (ioctl(outputFd_, TIOCOUTQ, &queued) != 0) queued = 0;
-    return owed_ ? line_.DrawAt(queued, clock_.Now()) : line_.RoomAt(queued, clock_.Now());
+    sender_.Open(jobFd);
+    sender_.Send(starting_);
+    SetCrashReset(sender_.Fd(), crashReset_);
 }
 
 bool TerminalPainter::FrameOwed() const {
@@ -170,15 +90,15 @@ bool TerminalPainter::FrameOwed() const {
 }
 
 std::optional<Seconds> TerminalPainter::OwedFrameAt() const {
-    if (!unsent_.empty() || !FrameOwed()) return std::nullopt;
-    return LineTakesFrameAt();
+    if (sender_.HasUnsent() || !FrameOwed()) return std::nullopt;
+    return sender_.FrameAt(owed_);
 }
 
 // Once the terminal has taken every frame sent and its line has carried
 // them, it gets the latest screen: the frames asked for meanwhile are never
 // sent.
 void TerminalPainter::ShowOwedFrame() {
-    if (unsent_.empty() && FrameOwed()) Paint();
+    if (!sender_.HasUnsent() && FrameOwed()) Paint();
 }
 
 void TerminalPainter::Resize() {
@@ -217,8 +137,8 @@ void TerminalPainter::DrawHeldFrame() {
 
 void TerminalPainter::Paint() {
     // ShowOwedFrame draws it once the terminal took the last one and its line has room.
-    if (!unsent_.empty() || LineTakesFrameAt() > clock_.Now()) {
-        if (!owed_) line_.FrameWaits(clock_.Now());
+    if (sender_.HasUnsent() || sender_.FrameAt(owed_) > clock_.Now()) {
+        if (!owed_) sender_.FrameWaits();
         owed_ = true;
         return;
     }
@@ -234,26 +154,26 @@ void TerminalPainter::SendFrame() {
         if (rows.none() && painted_.cursorRow == latest_.cursorRow &&
             painted_.cursorCol == latest_.cursorCol && painted_.cursorShape == latest_.cursorShape)
             return;
-        Send(writer_->Frame(frame_, cursor,
-                            UpdateScreenGrid(frame_, painted_, latest_, rows, look_)));
+        sender_.Send(writer_->Frame(frame_, cursor,
+                                    UpdateScreenGrid(frame_, painted_, latest_, rows, look_)));
     } else {
         frame_ = ScreenGrid(latest_, cols_, lines_, look_);
-        Send(writer_->Frame(frame_, cursor));
+        sender_.Send(writer_->Frame(frame_, cursor));
     }
     if (!cursorStyleUsed_ && writer_->UsedCursorStyle()) {
         cursorStyleUsed_ = true;
-        SetCrashReset(outputFd_, crashReset_ + WithoutPadding(TerminfoString("Se")));
+        SetCrashReset(sender_.Fd(), crashReset_ + WithoutPadding(TerminfoString("Se")));
     }
     painted_ = latest_;
     havePainted_ = true;
 }
 
 void TerminalPainter::DrawNotice() {
-    Send(writer_->Frame(NoticeGrid(cols_, lines_, look_, noticeRows_), {}));
+    sender_.Send(writer_->Frame(NoticeGrid(cols_, lines_, look_, noticeRows_), {}));
 }
 
 void TerminalPainter::Bell() {
-    if (drive_) Send(bell_);
+    if (drive_) sender_.Send(bell_);
 }
 
 // The terminal row (0-based) below everything the screen shows and below the
@@ -272,29 +192,29 @@ std::string TerminalPainter::Leaving(int row, int col) {
 }
 
 void TerminalPainter::HandBack() {
-    if (drive_ && FlushUnsent()) {
-        Send(Leaving(1, 1));
-        FlushUnsent();
+    if (drive_ && sender_.FlushUnsent()) {
+        sender_.Send(Leaving(1, 1));
+        sender_.FlushUnsent();
     }
 }
 
 // A shell may have set another line speed meanwhile.
 void TerminalPainter::TakeBack() {
     if (!drive_) return;
-    line_.SetSpeed(LineBaud(outputFd_));
-    Send(starting_);
+    sender_.MeasureLine();
+    sender_.Send(starting_);
     Resize();
 }
 
 void TerminalPainter::Leave(int row, int col) {
-    if (!drive_ || !FlushUnsent()) return;
+    if (!drive_ || !sender_.FlushUnsent()) return;
     // The last screen goes out even to a line that is behind.
     if (haveLatest_ && !tooSmall_) {
         pacing_.Drawn();
         SendFrame();
     }
-    Send(Leaving(row, col));
-    FlushUnsent();
+    sender_.Send(Leaving(row, col));
+    sender_.FlushUnsent();
 }
 
 void TerminalPainter::WritePlainText(bool utf8) const {
@@ -302,7 +222,7 @@ void TerminalPainter::WritePlainText(bool utf8) const {
 }
 
 void TerminalPainter::Close() {
-    if (outputFd_ != STDOUT_FILENO) close(outputFd_);
+    sender_.Close();
     drive_ = false;  // a bell rung later goes nowhere
 }
 

@@ -1,11 +1,8 @@
 // The screen side of the real terminal: the latest screen painted through
 // the screen writer, frames held back while keys come and while the line is
 // behind, the too-small notice, and the bytes that leave the terminal and
-// take it back. Output the terminal does not take at once waits, in order,
-// for the waits to send it.
+// take it back.
 #pragma once
-
-#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -14,16 +11,16 @@
 #include "console/devices.h"
 #include "console/frame_pacing.h"
 #include "console/screen.h"
-#include "platform/line_pacing.h"
 #include "platform/terminal_grid.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
+#include "platform/terminal_sender.h"
 
 namespace tw {
 
 class TerminalPainter {
 public:
-    explicit TerminalPainter(Clock& clock) : clock_(clock) {}
+    explicit TerminalPainter(Clock& clock) : clock_(clock), sender_(clock) {}
 
     // Starts drawing on standard output's terminal by `caps`; `jobFd` tells
     // whether the program is the terminal's foreground job.
@@ -39,13 +36,13 @@ public:
     void ShowLatest(bool keyWaiting);
     // Before the program waits, or ends: the frame held back is drawn now.
     void DrawHeldFrame();
-    void KeyCame() { line_.KeyCame(clock_.Now()); }
+    void KeyCame() { sender_.KeyCame(); }
     void Bell();
 
     // The output description the waits watch, and what waits for it.
-    int OutputFd() const { return outputFd_; }
-    bool HasUnsent() const { return !unsent_.empty(); }
-    void SendUnsent();
+    int OutputFd() const { return sender_.Fd(); }
+    bool HasUnsent() const { return sender_.HasUnsent(); }
+    void SendUnsent() { sender_.SendUnsent(); }
     // When the frame owed is to be drawn, if one is.
     std::optional<Seconds> OwedFrameAt() const;
     void ShowOwedFrame();
@@ -61,9 +58,6 @@ public:
     void Close();
 
 private:
-    void Send(const std::string& bytes);
-    bool FlushUnsent();
-    Seconds LineTakesFrameAt() const;
     bool FrameOwed() const;
     void Paint();
     void SendFrame();
@@ -72,12 +66,9 @@ private:
     std::string Leaving(int row, int col);
 
     Clock& clock_;
-    bool drive_ = false;            // the output is a terminal that is drawn on
-    int jobFd_ = STDOUT_FILENO;     // whose foreground job may draw
-    int outputFd_ = STDOUT_FILENO;  // where the drawing goes, never blocking
-    std::string unsent_;            // drawn, but not yet taken by the terminal
-    LinePacing line_;               // when the terminal's line takes the next frame
-    bool owed_ = false;             // a frame waits for the terminal to take the ones before
+    TerminalSender sender_;
+    bool drive_ = false;  // the output is a terminal that is drawn on
+    bool owed_ = false;   // a frame waits for the terminal to take the ones before
     int lines_ = 0, cols_ = 0;
     bool tooSmall_ = false;
     int noticeRows_ = 0;  // rows the too-small notice takes
