@@ -45,7 +45,7 @@ _tunewright() {
         fi
         split=$is_break
     done
-    local cur=${words[${#words[@]} - 1]} prev=
+    local cur=${words[${#words[@]} - 1]} prev=''
     ((${#words[@]} > 1)) && prev=${words[${#words[@]} - 2]}
     # Bash puts a candidate in place of the last piece it split only: the
     # rest of `cur` is cut off the candidates at the end.
@@ -76,7 +76,7 @@ _tunewright() {
     done
 
     # The option whose value is being typed, and the value so far.
-    local option= value=$cur lead=
+    local option='' value=$cur lead=''
     if ! $ended; then
         case $prev in
             -d | --drive | -s | --sound | --sort | --new-from) option=$prev ;;
@@ -99,7 +99,7 @@ _tunewright() {
                 mapfile -t replies < <(_tunewright_paths "${value:2}" -d -f)
                 paths=true
             elif [[ -z $value ]]; then
-                replies=({A..Z}=)
+                replies=({A..Z}'=')
             elif [[ $value == [A-Za-z] ]]; then
                 replies=("$value=")
             fi
