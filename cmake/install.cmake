@@ -71,6 +71,12 @@ install(FILES ${TW_COPYRIGHT} ${TW_CHANGELOG_GZ} ${CMAKE_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/drive-c/ONDIX/JUKEBOX.DAT
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# Shell completion, where bash-completion and zsh look for it by the
+# command's name.
+install(FILES ${CMAKE_SOURCE_DIR}/completion/tunewright.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tunewright)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/_tunewright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tunewright)

@@ -165,11 +165,14 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         files = sorted(os.path.relpath(os.path.join(d, f), prefix)
                        for d, _, names in os.walk(prefix) for f in names)
-        self.assertEqual(files, ["bin/tunewright", "share/doc/tunewright/README.md",
+        self.assertEqual(files, ["bin/tunewright",
+                                 "share/bash-completion/completions/tunewright",
+                                 "share/doc/tunewright/README.md",
                                  "share/doc/tunewright/changelog.gz",
                                  "share/doc/tunewright/copyright",
                                  "share/doc/tunewright/examples/JUKEBOX.DAT",
-                                 "share/man/man1/tunewright.1.gz"])
+                                 "share/man/man1/tunewright.1.gz",
+                                 "share/zsh/vendor-completions/_tunewright"])
         r = make("uninstall", f"INSTALLED={installed}")
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         left = [os.path.join(d, n) for d, dirs, names in os.walk(prefix)
