@@ -3,8 +3,8 @@
 #include "console/frames.h"
 #include "console/menu.h"
 #include "datafile/data_file.h"
-#include "datafile/file_message.h"
-#include "datafile/selection_entries.h"
+#include "dialogs/file_message.h"
+#include "dialogs/selection_entries.h"
 
 namespace tw {
 namespace {
