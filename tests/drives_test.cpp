@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "datafile/data_file.h"
 #include "datafile/drives.h"
+#include "datafile/error_from_errno.h"
 #include "support/results.h"
 #include "support/scratch_drive.h"
 

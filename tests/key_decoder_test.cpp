@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/terminal_keys.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_keys.h"
 
 namespace tw {
 namespace {

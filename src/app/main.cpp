@@ -20,6 +20,7 @@
 #include "console/console.h"
 #include "datafile/disk_image.h"
 #include "datafile/emergency_save.h"
+#include "editor/edit_menu.h"
 #include "platform/nonblocking_write.h"
 #include "platform/sound_output.h"
 #include "platform/steady_clock.h"

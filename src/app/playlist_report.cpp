@@ -13,7 +13,7 @@
 #include "console/cp437.h"
 #include "console/error_number.h"
 #include "datafile/data_file.h"
-#include "editor/editing_run.h"
+#include "datafile/default_data_file.h"
 #include "editor/song_table_operations.h"
 
 namespace tw {
@@ -58,9 +58,8 @@ struct NamedFile {
 // on a host drive is shown by its host path, one in an image by its DOS path.
 Result<NamedFile> FindFile(const std::string& file, const DriveMap& drives) {
     if (!file.empty() && !IsDosPath(file)) return NamedFile{file, "", file};
-    const EditingRun defaults;
     const std::string dosPath =
-        file.empty() ? DataFileFullName(defaults.DataPath, defaults.DataFileName) : file;
+        file.empty() ? DataFileFullName(DefaultDataPath, DefaultDataFileName) : file;
     const Result<ResolvedPath> found = ResolveDosPath(drives, dosPath);
     if (!found.Ok()) return found.Error();
     if (found.Value().inImage) return NamedFile{"", dosPath, dosPath};
@@ -74,7 +73,7 @@ void Tell(std::ostream& err, const std::string& name, const std::string& message
 // Where the songs of a data file are looked for: the directory it is in,
 // a DOS path for a file named by one.
 std::string DirectoryOf(const std::string& file) {
-    if (file.empty()) return EditingRun{}.DataPath;
+    if (file.empty()) return DefaultDataPath;
     const bool dos = IsDosPath(file);
     const size_t slash = file.find_last_of(dos ? "\\/" : "/");
     if (slash == std::string::npos) return dos ? file.substr(0, 2) : ".";
@@ -102,8 +101,7 @@ int SaveOverFile(const SongTable& table, const NamedFile& f, const DriveMap& dri
 
 // No file was found: the default one is named as the edit menu names it.
 void TellNotFound(std::ostream& err, const std::string& file, ErrorNumber error) {
-    Tell(err,
-         file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName) : file,
+    Tell(err, file.empty() ? DataFileFullName(DefaultDataPath, DefaultDataFileName) : file,
          ErrorMessage(error));
 }
 

@@ -8,6 +8,7 @@
 
 #include "datafile/byte_search.h"
 #include "datafile/disk_image.h"
+#include "datafile/error_from_errno.h"
 #include "datafile/file_lock.h"
 #include "datafile/item_reader.h"
 #include "datafile/open_file.h"

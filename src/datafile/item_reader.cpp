@@ -9,6 +9,7 @@
 
 #include "datafile/byte_search.h"
 #include "datafile/drives.h"
+#include "datafile/error_from_errno.h"
 
 namespace tw {
 namespace {

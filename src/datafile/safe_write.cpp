@@ -17,6 +17,7 @@
 
 #include "datafile/disk_image.h"
 #include "datafile/drives.h"
+#include "datafile/error_from_errno.h"
 #include "datafile/file_lock.h"
 #include "datafile/open_file.h"
 

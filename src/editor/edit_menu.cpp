@@ -6,8 +6,8 @@
 #include "console/menu.h"
 #include "datafile/data_file.h"
 #include "datafile/emergency_save.h"
-#include "datafile/file_message.h"
-#include "datafile/selection_entries.h"
+#include "dialogs/file_message.h"
+#include "dialogs/selection_entries.h"
 #include "editor/editing_run.h"
 #include "editor/song_list.h"
 

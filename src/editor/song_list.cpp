@@ -6,7 +6,7 @@
 #include "console/frames.h"
 #include "datafile/data_file.h"
 #include "datafile/emergency_save.h"
-#include "datafile/file_message.h"
+#include "dialogs/file_message.h"
 #include "editor/add_song.h"
 #include "editor/delete_song.h"
 #include "editor/edit_song.h"

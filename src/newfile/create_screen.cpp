@@ -3,8 +3,9 @@
 #include "console/frames.h"
 #include "console/menu.h"
 #include "datafile/data_file.h"
-#include "datafile/file_message.h"
-#include "datafile/selection_entries.h"
+#include "datafile/default_data_file.h"
+#include "dialogs/file_message.h"
+#include "dialogs/selection_entries.h"
 
 namespace tw {
 namespace {
@@ -54,8 +55,8 @@ bool WriteChosenFile(Console& con, const DriveMap& drives, const std::string& Ne
 }  // namespace
 
 void CreateDataFile(Console& con, const DriveMap& drives) {
-    std::string NewFilePath = "C:\\ONDIX";
-    std::string NewFileName = "JUKEBOX.DAT";
+    std::string NewFilePath = DefaultDataPath;
+    std::string NewFileName = DefaultDataFileName;
     FileNameCarry carry;
     // The screen is drawn again after each of its operations.
     RunMenu(con, [&] { DrawCreateScreen(con, NewFilePath, NewFileName); },

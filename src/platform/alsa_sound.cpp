@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/square_wave.h"
 #include "console/tone.h"
+#include "platform/square_wave.h"
 
 namespace tw {
 namespace {
