@@ -32,9 +32,9 @@ import sys
 TIMEOUT_S = 300
 
 HEADER_LINE = re.compile(r"^\.+ (.*)$")
-# Precompiled headers are the compiler's own format: clang-tidy reads the
-# header itself instead.
-PCH_FLAGS = re.compile(r"^-Winvalid-pch$|^-include$|cmake_pch")
+# A precompiled header is in the compiler's own format: clang-tidy goes
+# without it, as each file includes what it needs.
+PCH_HEADER = re.compile(r"/cmake_pch\.hxx$")
 
 
 def depfile_path(path):
@@ -48,11 +48,10 @@ def compile_database(build_dir, source, unit, db_dir):
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     kept = []
     for a in args:
-        if PCH_FLAGS.search(a):
-            if kept and kept[-1] == "-include":
-                kept.pop()
-            continue
-        kept.append(unit if a == entry["file"] or a == source else a)
+        if kept and kept[-1] == "-include" and PCH_HEADER.search(a):
+            kept.pop()
+        elif a != "-Winvalid-pch":
+            kept.append(unit if a in (entry["file"], source) else a)
     os.makedirs(db_dir, exist_ok=True)
     with open(os.path.join(db_dir, "compile_commands.json"), "w", encoding="utf-8") as f:
         json.dump([{"directory": entry["directory"], "file": unit, "arguments": kept}], f)
