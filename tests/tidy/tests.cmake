@@ -3,8 +3,9 @@
 # reads this compiler's C++20 library.
 #
 # Each file is one step of the target `tidy` (tidy_file.py), with a stamp that
-# Ninja keeps up to date like an object file (the unit tests' files a few
-# steps of several files each, see below): a file is checked again only
+# Ninja keeps up to date like an object file (most libraries and the unit
+# tests are a few steps of several files each, see below): a file is checked
+# again only
 # when it, a header it reads, .clang-tidy, clang-tidy or the compile flags
 # change. make test builds `tidy` together with the program, so that on a
 # fresh tree the checks share the build's jobs; the test `tidy` (ctest -L
@@ -48,6 +49,10 @@ endfunction()
 # the same name cannot share a unit; each line below keeps such files apart,
 # and the other files are dealt out in turn.
 set_property(GLOBAL PROPERTY TW_TIDY_TEST_GROUPS 3)
+# The libraries whose files are checked as one unit each, for the standard
+# library's headers that they share; tw_platform's files define helpers of
+# the same names and are checked one by one.
+set_property(GLOBAL PROPERTY TW_TIDY_LIBRARY_UNITS tw_console tw_datafile tw_editor tw_app)
 set_property(GLOBAL PROPERTY TW_TIDY_APART
   "console_frames_test create_screen_test edit_menu_test"
   "line_entry_test song_list_test song_table_operations_test"
@@ -69,6 +74,10 @@ function(tw_add_tidy_target)
   get_property(python GLOBAL PROPERTY TW_TIDY_PYTHON)
   get_property(groups GLOBAL PROPERTY TW_TIDY_TEST_GROUPS)
   get_property(apart GLOBAL PROPERTY TW_TIDY_APART)
+  get_property(libraries GLOBAL PROPERTY TW_TIDY_LIBRARY_UNITS)
+  foreach(l ${libraries})
+    set(unit_${l})
+  endforeach()
   tw_compiled_sources(${CMAKE_SOURCE_DIR} pairs)
   set(stamps)
   set(flagged)
@@ -92,6 +101,10 @@ ${p}INCLUDE_DIRECTORIES>
       list(APPEND tests ${src})
       continue()
     endif()
+    if(target IN_LIST libraries)
+      list(APPEND unit_${target} ${src})
+      continue()
+    endif()
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
     set(stamp ${CMAKE_BINARY_DIR}/tidy/${rel}.tidy)
     if(stamp IN_LIST stamps)
@@ -100,6 +113,14 @@ ${p}INCLUDE_DIRECTORIES>
     tw_add_tidy_command(${stamp} ${rel} ${target} ${src})
     list(APPEND stamps ${stamp})
   endwhile()
+
+  foreach(l ${libraries})
+    if(unit_${l})
+      set(stamp ${CMAKE_BINARY_DIR}/tidy/src/${l}.tidy)
+      tw_add_tidy_command(${stamp} "${l} (one unit)" ${l} ${unit_${l}})
+      list(APPEND stamps ${stamp})
+    endif()
+  endforeach()
 
   # Test files: those kept apart first, each into a group of its own, then
   # the rest in turn into the group with the fewest files.
