@@ -34,7 +34,8 @@ TIMEOUT_S = 300
 HEADER_LINE = re.compile(r"^\.+ (.*)$")
 # A precompiled header is in the compiler's own format: clang-tidy goes
 # without it, as each file includes what it needs.
-PCH_HEADER = re.compile(r"/cmake_pch\.hxx$")
+PCH_HEADER = re.compile(r"/cmake_pch\.hxx(\.pch|\.gch)?$")
+PCH_OPTIONS = ("-include", "-include-pch", "-Xclang")
 
 
 def depfile_path(path):
@@ -48,8 +49,9 @@ def compile_database(build_dir, source, unit, db_dir):
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     kept = []
     for a in args:
-        if kept and kept[-1] == "-include" and PCH_HEADER.search(a):
-            kept.pop()
+        if PCH_HEADER.search(a):
+            while kept and kept[-1] in PCH_OPTIONS:
+                kept.pop()
         elif a != "-Winvalid-pch":
             kept.append(unit if a in (entry["file"], source) else a)
     os.makedirs(db_dir, exist_ok=True)
