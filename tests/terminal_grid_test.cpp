@@ -39,9 +39,9 @@ TEST(TerminalGrid, WithoutUtf8FramesUseTheLineDrawingSetOrStandIns) {
 TEST(TerminalGrid, AsciiFramesOnAnyTerminal) {
     // Double and single lines, corners and crossings; the block and the
     // letter are no frames and keep their pictures.
-    const std::pair<unsigned char, char32_t> cases[] = {
-        {0xCD, U'='}, {0xC4, U'-'}, {0xBA, U'|'}, {0xB3, U'|'}, {0xC9, U'+'},
-        {0xC5, U'+'}, {0xDB, U'█'}, {0x82, U'é'}};
+    const std::pair<unsigned char, char32_t> cases[] = {{0xCD, U'='}, {0xC4, U'-'}, {0xBA, U'|'},
+                                                        {0xB3, U'|'}, {0xC9, U'+'}, {0xC5, U'+'},
+                                                        {0xDB, U'█'}, {0x82, U'é'}};
     for (const bool utf8 : {true, false}) {
         const std::string lineDrawing = utf8 ? "" : "jjkkllmmqqxx";
         const TerminalLook look{Colours::None, utf8, lineDrawing, true};

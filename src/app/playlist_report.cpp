@@ -195,8 +195,7 @@ int ReportOnTable(PlaylistCommand command, const std::string& shown, const SongT
 // The refusal of a command that writes its file, or looks beside it, to
 // take it from standard input.
 std::string StandardInputRefusal(const std::string& option, const std::string& why) {
-    return "tunewright: " + option + " can't take its file from standard input (-): " + why +
-           "\n";
+    return "tunewright: " + option + " can't take its file from standard input (-): " + why + "\n";
 }
 
 }  // namespace

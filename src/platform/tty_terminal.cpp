@@ -52,7 +52,8 @@ std::vector<char32_t> UpperHalfCharacters() {
         const char byte = static_cast<char>(b);
         wchar_t wide = 0;
         std::mbstate_t state{};
-        if (std::mbrtowc(&wide, &byte, 1, &state) == 1) upper[b - 128] = static_cast<char32_t>(wide);
+        if (std::mbrtowc(&wide, &byte, 1, &state) == 1)
+            upper[b - 128] = static_cast<char32_t>(wide);
     }
     return upper;
 }
@@ -163,9 +164,9 @@ void TtyTerminal::State::Open() {
     caps.repUtf8 = std::getenv("TMUX") == nullptr;
     if (caps.cup.empty()) {
         const char* term = std::getenv("TERM");
-        throw std::runtime_error(term && *term ? std::string("cannot drive the terminal (TERM=") +
-                                                     term + ")"
-                                               : "cannot drive the terminal (TERM is not set)");
+        throw std::runtime_error(term && *term
+                                     ? std::string("cannot drive the terminal (TERM=") + term + ")"
+                                     : "cannot drive the terminal (TERM is not set)");
     }
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
