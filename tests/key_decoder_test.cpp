@@ -133,6 +133,22 @@ TEST(KeyDecoder, Utf8BecomesCodePage437AndTheRestIsAKeyNoScreenKnows) {
         EXPECT_EQ(Keys({{c.bytes, 1.0}}, 1.0), (KeyList{"a", refused, "b"})) << c.what;
 }
 
+// A terminal in a Latin-1 locale: its bytes 128-255 are the characters
+// U+0080-U+00FF, each a key of its own, typed or pasted.
+TEST(KeyDecoder, ASingleByteCharacterSetBecomesCodePage437) {
+    std::vector<char32_t> latin1(128);
+    for (size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+    KeyDecoder d;
+    d.SetUpperHalf(latin1);
+    // é and É; the UTF-8 bytes of é, read as Latin-1 "Ã©", and ¤, none of
+    // them in code page 437; then a paste of "é¤".
+    d.Feed("\xE9\xC9\xC3\xA9\xA4\x1b[200~\xE9\xA4\x1b[201~", 1.0);
+    KeyList keys;
+    for (std::string k = d.Next(1.0); !k.empty(); k = d.Next(1.0)) keys.push_back(k);
+    EXPECT_EQ(keys, (KeyList{"\x82", "\x90", UnknownCharacterKey, UnknownCharacterKey,
+                             UnknownCharacterKey, PasteKey(std::string("\x82\0", 2))}));
+}
+
 TEST(KeyDecoder, KeypadInApplicationMode) {
     EXPECT_EQ(Keys({{"\x1bOM", 1.0}}, 1.0), KeyList{"\r"});  // Enter
     EXPECT_EQ(Keys({{"\x1bOq\x1bOp\x1bOy\x1bOk\x1bOm\x1bOn\x1bOj\x1bOo", 1.0}}, 1.0),

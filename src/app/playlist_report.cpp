@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -172,6 +173,31 @@ void WriteSongListJson(std::ostream& out, const SongTable& table) {
     out << "]\n";
 }
 
+namespace {
+
+// --list, --list --json and --check on a table read from `shown`.
+int ReportOnTable(PlaylistCommand command, const std::string& shown, const SongTable& table,
+                  const ReadLog& log, bool truncated, std::ostream& out, std::ostream& err) {
+    if (command == PlaylistCommand::Check) {
+        out << CheckReport(shown, log);
+        return log.empty() ? 0 : 1;
+    }
+    if (truncated) Tell(err, shown, "only the first 88 songs were loaded");
+    if (command == PlaylistCommand::List)
+        out << SongListText(table);
+    else
+        WriteSongListJson(out, table);
+    return 0;
+}
+
+// The refusal of a command that writes its file, or looks beside it, to
+// take it from standard input.
+std::string StandardInputRefusal(const std::string& option, const std::string& why) {
+    return "tunewright: " + option + " can't take its file from standard input (-): " + why + "\n";
+}
+
+}  // namespace
+
 int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const DriveMap& drives,
                        std::ostream& out, std::ostream& err) {
     const Result<NamedFile> named = FindFile(file, drives);
@@ -192,13 +218,8 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
     switch (command) {
         case PlaylistCommand::List:
         case PlaylistCommand::ListJson:
-            if (truncated) Tell(err, f.shown, "only the first 88 songs were loaded");
-            if (command == PlaylistCommand::List)
-                out << SongListText(table);
-            else
-                WriteSongListJson(out, table);
-            return 0;
-        case PlaylistCommand::Check: out << CheckReport(f.shown, log); return log.empty() ? 0 : 1;
+        case PlaylistCommand::Check:
+            return ReportOnTable(command, f.shown, table, log, truncated, out, err);
         case PlaylistCommand::Fix: {
             // A save would drop the songs after the 88th: the file stays.
             if (truncated) {
@@ -235,6 +256,10 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
 
 int RunNewFromCommand(const std::string& songDirectory, bool replace, const std::string& file,
                       const DriveMap& drives, std::ostream& err) {
+    if (file == "-") {
+        err << StandardInputRefusal("--new-from", "it writes the file");
+        return 2;
+    }
     const Result<NamedFile> named = FindFile(file, drives);
     if (!named.Ok()) {
         TellNotFound(err, file, named.Error());
@@ -268,6 +293,33 @@ int RunNewFromCommand(const std::string& songDirectory, bool replace, const std:
         return 2;
     }
     return songs.leftOut.empty() ? 0 : 1;
+}
+
+int RunPlaylistCommandOnInput(PlaylistCommand command, std::istream& in, std::ostream& out,
+                              std::ostream& err) {
+    if (command == PlaylistCommand::Missing) {
+        err << StandardInputRefusal("--missing", "it looks for the songs in the file's directory");
+        return 2;
+    }
+    if (command != PlaylistCommand::List && command != PlaylistCommand::ListJson &&
+        command != PlaylistCommand::Check) {
+        const bool fix = command == PlaylistCommand::Fix;
+        err << StandardInputRefusal(fix ? "--fix" : "--sort", "it writes the file");
+        return 2;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        Tell(err, "-", "can't be read");
+        return 2;
+    }
+    SongTable table;
+    ReadLog log;
+    const LoadResult loaded = ParseDataFile(bytes, table, &log);
+    if (!loaded.Ok()) {
+        Tell(err, "-", ErrorMessage(loaded.Error()));
+        return 2;
+    }
+    return ReportOnTable(command, "-", table, log, loaded.Value().truncated, out, err);
 }
 
 }  // namespace tw

@@ -23,6 +23,8 @@ struct TerminalLook {
     // characters it shows them as (terminfo's acsc pairs); empty when the
     // terminal has no such set.
     std::string lineDrawing;
+    // Frames of plain ASCII (+ - | =) whatever the terminal could draw.
+    bool asciiFrames = false;
 };
 
 // The terminal's palette index of a DOS colour: the PC numbers blue 1 and

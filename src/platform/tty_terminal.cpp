@@ -14,8 +14,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -34,14 +36,26 @@ namespace {
 
 bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
-// The user's character set when it is UTF-8, else C.UTF-8 where it exists:
-// the terminal is then driven in UTF-8 all the same.
-bool ChooseUtf8Locale() {
+// The user's character set is the terminal's: true when it is UTF-8.
+bool TakeUsersLocale() {
     std::setlocale(LC_CTYPE, "");
-    if (LocaleIsUtf8()) return true;
-    for (const char* name : {"C.UTF-8", "C.utf8"})
-        if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return true;
-    return false;
+    return LocaleIsUtf8();
+}
+
+// The characters the bytes 128-255 stand for in a character set of one
+// byte a character, as keys typed in it; 0 where a byte stands for none, as
+// for every such byte of a character set with longer characters.
+std::vector<char32_t> UpperHalfCharacters() {
+    std::vector<char32_t> upper(128, 0);
+    if (MB_CUR_MAX != 1) return upper;
+    for (int b = 128; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t wide = 0;
+        std::mbstate_t state{};
+        if (std::mbrtowc(&wide, &byte, 1, &state) == 1)
+            upper[b - 128] = static_cast<char32_t>(wide);
+    }
+    return upper;
 }
 
 // The terminal's output on a file description of the program's own that
@@ -69,20 +83,6 @@ int LineBaud(int fd) {
     for (const auto& [code, baud] : speeds)
         if (code == speed) return baud;
     return 0;
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the terminal is gone; nothing more can be shown
-        }
-    }
 }
 
 }  // namespace
@@ -154,7 +154,6 @@ struct TtyTerminal::State {
     void WaitOnce(Seconds wake);
     void HandleEvents();
     [[noreturn]] void Gone() { throw ProgramExit{ProgramExit::Why::TerminalGone, 0, SIGHUP}; }
-    std::string PlainText() const;
 };
 
 void TtyTerminal::State::Open() {
@@ -165,8 +164,9 @@ void TtyTerminal::State::Open() {
     caps.repUtf8 = std::getenv("TMUX") == nullptr;
     if (caps.cup.empty()) {
         const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot drive the terminal (TERM=") +
-                                 (term ? term : "") + ")");
+        throw std::runtime_error(term && *term
+                                     ? std::string("cannot drive the terminal (TERM=") + term + ")"
+                                     : "cannot drive the terminal (TERM is not set)");
     }
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
@@ -176,7 +176,8 @@ void TtyTerminal::State::Open() {
                    : colours >= 8  ? Colours::EightAndBold
                                    : Colours::None;
     look.utf8 = utf8;
-    if (!utf8 && !caps.smacs.empty()) look.lineDrawing = TerminfoString("acsc");
+    if (!utf8 && !look.asciiFrames && !caps.smacs.empty())
+        look.lineDrawing = TerminfoString("acsc");
     cursorStyles = !caps.ss.empty();
     writer = std::make_unique<TerminalWriter>(caps);
     // The keypad in application mode: its Enter then differs from Ctrl+J.
@@ -490,35 +491,13 @@ void TtyTerminal::State::HandleEvents() {
     if (TakeResize() && drive) Resize();
 }
 
-std::string TtyTerminal::State::PlainText() const {
-    std::string out;
-    std::string blankRows;
-    for (int r = 1; r <= ScreenRows; ++r) {
-        std::string row;
-        for (int c = 1; c <= ScreenCols; ++c) {
-            const unsigned char ch = latest.At(r, c).ch;
-            if (utf8) {
-                AppendUtf8(Cp437Picture(ch), row);
-            } else {
-                row.push_back(AsciiStandIn(ch));
-            }
-        }
-        while (!row.empty() && row.back() == ' ') row.pop_back();
-        if (row.empty()) {
-            blankRows += "\n";  // written only when a row with text follows
-        } else {
-            out += blankRows + row + "\n";
-            blankRows.clear();
-        }
-    }
-    return out;
-}
-
-TtyTerminal::TtyTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {
+TtyTerminal::TtyTerminal(Clock& clock, bool asciiFrames) : s_(std::make_unique<State>(clock)) {
     State& s = *s_;
     s.inputTty = isatty(STDIN_FILENO);
     s.outputTty = isatty(STDOUT_FILENO);
-    s.utf8 = ChooseUtf8Locale();
+    s.utf8 = TakeUsersLocale();
+    s.look.asciiFrames = asciiFrames;
+    if (!s.utf8) s.decoder.SetUpperHalf(UpperHalfCharacters());
     if (s.inputTty) s.haveInputModes = tcgetattr(STDIN_FILENO, &s.inputModes) == 0;
     // Before the terminal is taken over, so that a crash can give it back.
     InstallTerminalSignals(STDIN_FILENO, s.haveInputModes ? &s.inputModes : nullptr);
@@ -618,8 +597,6 @@ void TtyTerminal::Restore(int row, int col) {
         s.DrawLastFrame();
         s.Send(s.Leaving(row, col));
         s.FlushUnsent();
-    } else if (!s.outputTty && s.haveLatest) {
-        WriteAll(STDOUT_FILENO, s.PlainText());
     }
     s.GiveModesBack();
     RemoveTerminalSignals();

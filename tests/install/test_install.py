@@ -20,7 +20,7 @@ import unittest
 SOURCE = BUILD = VERSION = None
 
 USAGE = ("usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
-         "                  [-h] [-V] [--]\n"
+         "                  [--ascii] [-h] [-V] [--]\n"
          "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
          "                  | --fix | --sort=file|title | --missing [--] [FILE]\n"
          "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --new-from=DIR [--replace]\n"
@@ -110,8 +110,6 @@ class InstallTest(unittest.TestCase):
              "tunewright: option '--sound' requires an argument\n" + USAGE),
             (["-s", "loud"], None, 2, "",
              "tunewright: --sound wants auto, device, bell or off: \"loud\"\n" + USAGE),
-            (["--sound", "device"], no_device, 2, "",
-             re.compile(r"tunewright: cannot open the audio device: .+\n")),
         ]
         for args, env, status, out, err in cases:
             with self.subTest(args=args):
@@ -122,6 +120,14 @@ class InstallTest(unittest.TestCase):
                     self.assertEqual(r.stderr, err)
                 else:
                     self.assertRegex(r.stderr, err)
+        # The device is tried once the screen has its terminal.
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        r = subprocess.run([self.program, "--sound", "device"], stdin=slave, stdout=slave,
+                           stderr=subprocess.PIPE, text=True, timeout=10, env=no_device)
+        os.close(slave)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertRegex(r.stderr, r"^tunewright: cannot open the audio device: .+\n$")
         self.assertTrue(help_text.startswith(USAGE))
         self.assertRegex(help_text.splitlines()[-1], r"\bman tunewright$")
         lines = version_text.splitlines()
@@ -141,7 +147,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
                                    "-V", "--version", "--", "--list", "--json", "--check",
                                    "--fix", "--dosbox", "--drives", "--sort", "--missing",
-                                   "--new-from", "--replace"})
+                                   "--new-from", "--replace", "--ascii"})
         self.assertEqual(in_manual, in_help)
         self.assertEqual(in_readme, in_help)
         self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))
