@@ -121,7 +121,7 @@ _tunewright() {
             fi
             if $options; then
                 mapfile -t replies < <(compgen -W '-d --drive --dosbox --dosbox= --drives
-                    -s --sound -h --help -V --version --list --json --check --fix --sort=
+                    -s --sound --ascii -h --help -V --version --list --json --check --fix --sort=
                     --missing --new-from= --replace --' -- "$cur")
             elif $command && ((operands == 0)); then
                 mapfile -t replies < <(compgen -f -- "$cur")
