@@ -11,6 +11,7 @@ the change log and the package give the version of CHANGELOG.md, and that
 """
 
 import gzip
+import json
 import os
 import re
 import shutil
@@ -159,6 +160,18 @@ class InstallTest(unittest.TestCase):
         self.assertIn(f"Tunewright {VERSION}", self.man_text)
         for status in ("0", "1", "2", "128+N"):
             self.assertRegex(self.man_section("EXIT STATUS"), rf"(?m)^ {{7}}{re.escape(status)}\s")
+
+    def test_the_manuals_json_example_is_what_the_program_prints(self):
+        m = re.search(r"(?s)For a data file of the two lines\n\n(.*?)\n\n.*?"
+                      r"holds the array below.*?\n\n(.*?\n {14}\])\n", self.man_text)
+        self.assertIsNotNone(m, "no --list --json example in the manual")
+        data = os.path.join(self.scratch, "EXAMPLE.DAT")
+        with open(data, "w", encoding="ascii", newline="") as f:
+            f.write("".join(line[14:] + "\r\n" for line in m.group(1).splitlines()))
+        r = self.run_program("--list", "--json", data)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(json.loads(r.stdout), json.loads(m.group(2)))
+        self.assertEqual(len(r.stdout.splitlines()), 2 + len(json.loads(r.stdout)))
 
     def test_every_place_gives_the_version_of_the_change_log(self):
         with open(os.path.join(SOURCE, "CHANGELOG.md"), encoding="utf-8") as f:
