@@ -14,9 +14,12 @@ function(tw_gzip source output)
     COMMENT "Compressing ${source}"
     VERBATIM)
 endfunction()
+# The manual's title line gets the version and its date (cmake/version.cmake).
+set(TW_MANUAL ${CMAKE_BINARY_DIR}/tunewright.1)
+configure_file(${CMAKE_SOURCE_DIR}/doc/tunewright.1.in ${TW_MANUAL} @ONLY)
 set(TW_MANUAL_GZ ${CMAKE_BINARY_DIR}/tunewright.1.gz)
 set(TW_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
-tw_gzip(${CMAKE_SOURCE_DIR}/doc/tunewright.1 ${TW_MANUAL_GZ})
+tw_gzip(${TW_MANUAL} ${TW_MANUAL_GZ})
 tw_gzip(${CMAKE_BINARY_DIR}/changelog ${TW_CHANGELOG_GZ})
 # Debian's tools read the change log in their own format, made from
 # CHANGELOG.md by cmake/debian_changelog.cmake.

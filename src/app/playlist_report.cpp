@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "app/json_string.h"
 #include "app/missing_songs.h"
 #include "app/new_from_directory.h"
 #include "app/playlist_sort.h"
@@ -27,14 +28,7 @@ std::string WithoutEndBlanks(const std::string& text) {
 }
 
 // The inside of a JSON string: each byte as its picture, in UTF-8.
-std::string JsonInside(std::string_view bytes) {
-    std::string json;
-    for (char c : Utf8Pictures(bytes)) {
-        if (c == '"' || c == '\\') json += '\\';
-        json += c;
-    }
-    return json;
-}
+std::string JsonInside(std::string_view bytes) { return JsonEscaped(Utf8Pictures(bytes)); }
 
 std::string JsonString(const std::string& bytes) { return '"' + JsonInside(bytes) + '"'; }
 
