@@ -20,62 +20,64 @@ namespace {
 // one without column, row or erase-characters addressing (vt100).
 TerminalCapabilities XtermCaps() {
     TerminalCapabilities c;
-    c.cup = "\x1b[%i%p1%d;%p2%dH";
-    c.home = "\x1b[H";
-    c.hpa = "\x1b[%i%p1%dG";
-    c.vpa = "\x1b[%i%p1%dd";
-    c.cuf = "\x1b[%p1%dC";
-    c.cub = "\x1b[%p1%dD";
-    c.cuu = "\x1b[%p1%dA";
-    c.cud = "\x1b[%p1%dB";
-    c.cuf1 = "\x1b[C";
-    c.cub1 = "\b";
-    c.cuu1 = "\x1b[A";
-    c.cud1 = "\n";
-    c.csr = "\x1b[%i%p1%d;%p2%dr";
-    c.ind = "\n";
-    c.ri = "\x1bM";
-    c.indn = "\x1b[%p1%dS";
-    c.rin = "\x1b[%p1%dT";
-    c.clear = "\x1b[H\x1b[2J";
-    c.el = "\x1b[K";
-    c.ech = "\x1b[%p1%dX";
-    c.rep = "%p1%c\x1b[%p2%{1}%-%db";
+    c[Capability::Cup] = "\x1b[%i%p1%d;%p2%dH";
+    c[Capability::Home] = "\x1b[H";
+    c[Capability::Hpa] = "\x1b[%i%p1%dG";
+    c[Capability::Vpa] = "\x1b[%i%p1%dd";
+    c[Capability::Cuf] = "\x1b[%p1%dC";
+    c[Capability::Cub] = "\x1b[%p1%dD";
+    c[Capability::Cuu] = "\x1b[%p1%dA";
+    c[Capability::Cud] = "\x1b[%p1%dB";
+    c[Capability::Cuf1] = "\x1b[C";
+    c[Capability::Cub1] = "\b";
+    c[Capability::Cuu1] = "\x1b[A";
+    c[Capability::Cud1] = "\n";
+    c[Capability::Csr] = "\x1b[%i%p1%d;%p2%dr";
+    c[Capability::Ind] = "\n";
+    c[Capability::Ri] = "\x1bM";
+    c[Capability::Indn] = "\x1b[%p1%dS";
+    c[Capability::Rin] = "\x1b[%p1%dT";
+    c[Capability::Clear] = "\x1b[H\x1b[2J";
+    c[Capability::El] = "\x1b[K";
+    c[Capability::Ech] = "\x1b[%p1%dX";
+    c[Capability::Rep] = "%p1%c\x1b[%p2%{1}%-%db";
     c.repUtf8 = true;
-    c.sgr0 = "\x1b(B\x1b[m";
-    c.bold = "\x1b[1m";
-    c.blink = "\x1b[5m";
-    c.rev = "\x1b[7m";
-    c.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-    c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-    c.smacs = "\x1b(0";
-    c.rmacs = "\x1b(B";
-    c.civis = "\x1b[?25l";
-    c.cnorm = "\x1b[?12l\x1b[?25h";
-    c.cvvis = "\x1b[?12;25h";
-    c.ss = "\x1b[%p1%d q";
-    c.se = "\x1b[2 q";
-    c.bce = true;
+    c[Capability::Sgr0] = "\x1b(B\x1b[m";
+    c[Capability::Bold] = "\x1b[1m";
+    c[Capability::Blink] = "\x1b[5m";
+    c[Capability::Rev] = "\x1b[7m";
+    c[Capability::Setaf] = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+    c[Capability::Setab] = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+    c[Capability::Smacs] = "\x1b(0";
+    c[Capability::Rmacs] = "\x1b(B";
+    c[Capability::Civis] = "\x1b[?25l";
+    c[Capability::Cnorm] = "\x1b[?12l\x1b[?25h";
+    c[Capability::Cvvis] = "\x1b[?12;25h";
+    c[Capability::Ss] = "\x1b[%p1%d q";
+    c[Capability::Se] = "\x1b[2 q";
+    c[CapabilityFlag::Bce] = true;
     return c;
 }
 
 TerminalCapabilities NoBackgroundEraseCaps() {
     TerminalCapabilities c = XtermCaps();
-    c.bce = false;
-    c.ech.clear();
-    c.rep.clear();
-    c.cuu1 = "\x1bM";
+    c[CapabilityFlag::Bce] = false;
+    c[Capability::Ech].clear();
+    c[Capability::Rep].clear();
+    c[Capability::Cuu1] = "\x1bM";
     return c;
 }
 
 TerminalCapabilities Vt100Caps() {
     TerminalCapabilities c = XtermCaps();
-    c.hpa = c.vpa = c.ech = c.indn = c.rin = c.setaf = c.setab = c.rep = c.civis = "";
-    c.cuf1 = "\x1b[C$<2>";
-    c.sgr0 = "\x1b[m\x0f$<2>";
-    c.smacs = "\x0e";
-    c.rmacs = "\x0f";
-    c.bce = false;
+    c[Capability::Hpa] = c[Capability::Vpa] = c[Capability::Ech] = c[Capability::Indn] =
+        c[Capability::Rin] = c[Capability::Setaf] = c[Capability::Setab] = c[Capability::Rep] =
+            c[Capability::Civis] = "";
+    c[Capability::Cuf1] = "\x1b[C$<2>";
+    c[Capability::Sgr0] = "\x1b[m\x0f$<2>";
+    c[Capability::Smacs] = "\x0e";
+    c[Capability::Rmacs] = "\x0f";
+    c[CapabilityFlag::Bce] = false;
     return c;
 }
 
@@ -310,7 +312,11 @@ TerminalGrid Monochrome(TerminalGrid g) {
 class Writer {
 public:
     Writer(const TerminalCapabilities& caps, int w, int h)
-        : writer_(caps), vt_(w, h, caps.bce), w_(w), h_(h), hides_(!caps.civis.empty()) {
+        : writer_(caps),
+          vt_(w, h, caps[CapabilityFlag::Bce]),
+          w_(w),
+          h_(h),
+          hides_(!caps[Capability::Civis].empty()) {
         writer_.Forget(w, h);
     }
     std::string Show(const TerminalGrid& g, CursorTarget cursor = {}) {
@@ -372,14 +378,14 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
         if (colours == 0) g = Monochrome(g);
         for (TerminalCell& c : g.cells) {
             if (colours == 8) c.style.fg %= 8;
-            if (caps.blink.empty()) c.style.blink = false;  // xterm-mono has none
+            if (caps[Capability::Blink].empty()) c.style.blink = false;  // xterm-mono has none
         }
         CursorTarget cursor;
         if (pick(3) == 0) cursor = {pick(h), pick(w), TerminalCursor::Underline};
         scrolls += t.Show(g, cursor).find('r') != std::string::npos ? 1 : 0;
         if (frame % 97 == 0) t.writer_.Forget(w, h);  // as after a stop or a new size
     }
-    if (!caps.csr.empty()) {
+    if (!caps[Capability::Csr].empty()) {
         EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
     }
 }
@@ -416,7 +422,8 @@ TEST(TerminalWriter, RandomScreensEndUpOnEveryTerminalOfTheMatrix) {
         }
         TerminalCapabilities caps = ReadTerminalCapabilities();
         caps.repUtf8 = true;
-        const int colours = caps.setaf.empty() ? 0 : std::min(TerminfoNumber("colors"), 16);
+        const int colours =
+            caps[Capability::Setaf].empty() ? 0 : std::min(TerminfoNumber("colors"), 16);
         ShowRandomFrames(caps, colours);
     }
     if (was) {
@@ -432,7 +439,7 @@ TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
     // Without the deferred wrap the last cell is never written: that row
     // never shows what the frame asks.
     TerminalCapabilities noDeferredWrap = XtermCaps();
-    noDeferredWrap.xenl = false;
+    noDeferredWrap[CapabilityFlag::Xenl] = false;
     for (const TerminalCapabilities& caps :
          {XtermCaps(), NoBackgroundEraseCaps(), Vt100Caps(), noDeferredWrap}) {
         std::mt19937 random(11);

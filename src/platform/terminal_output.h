@@ -13,25 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tw {
+#include "platform/terminal_capabilities.h"
 
-// The capability strings the writer uses, as terminfo holds them (with %
-// parameters and padding marks); empty where the terminal has none.
-struct TerminalCapabilities {
-    std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1;
-    std::string csr, ind, ri, indn, rin;
-    std::string clear, el, ech;
-    std::string rep;  // a character repeated: %p1 the character, %p2 how often
-    // The entry's repeat takes a character of one byte; whether it also
-    // repeats one sent in UTF-8 is up to the emulator (tmux does not).
-    bool repUtf8 = false;
-    std::string sgr0, bold, blink, rev, setaf, setab, setf, setb;
-    std::string smacs, rmacs;
-    std::string civis, cnorm, cvvis;
-    std::string ss, se;           // a cursor style by number, and back to the terminal's own
-    bool bce = false;             // erasing takes the current background
-    bool am = true, xenl = true;  // automatic margins, and the deferred wrap
-};
+namespace tw {
 
 // One terminal colour: a palette index 0-15, or the terminal's own colour.
 constexpr int DefaultColour = -1;
