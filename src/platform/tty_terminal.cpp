@@ -22,6 +22,7 @@
 #include "console/frame_pacing.h"
 #include "console/key_decoder.h"
 #include "console/terminal_keys.h"
+#include "console/write_all.h"
 #include "platform/line_pacing.h"
 #include "platform/nonblocking_write.h"
 #include "platform/terminal_grid.h"
@@ -69,20 +70,6 @@ int LineBaud(int fd) {
     for (const auto& [code, baud] : speeds)
         if (code == speed) return baud;
     return 0;
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the terminal is gone; nothing more can be shown
-        }
-    }
 }
 
 }  // namespace
@@ -622,7 +609,8 @@ void TtyTerminal::Restore(int row, int col) {
         s.Send(s.Leaving(row, col));
         s.FlushUnsent();
     } else if (!s.outputTty && s.haveLatest) {
-        WriteAll(STDOUT_FILENO, s.PlainText());
+        // Where the output has gone away there is nothing more to show.
+        static_cast<void>(WriteAll(STDOUT_FILENO, s.PlainText()));
     }
     s.GiveModesBack();
     RemoveTerminalSignals();
