@@ -35,9 +35,6 @@ void AppendRendition(std::string& out, size_t& last, const std::string& piece) {
     out += piece;
 }
 
-// A palette index as setf and setb number colours (blue and red swapped).
-int SwappedIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
-
 }  // namespace
 
 std::string WithoutPadding(const std::string& s) {
@@ -154,12 +151,12 @@ void TerminalWriter::AppendStyle(std::string& out, Pen& pen, const TerminalStyle
         AppendRendition(out, last,
                         !caps_[Capability::Setaf].empty()
                             ? Expand(caps_[Capability::Setaf], want.fg)
-                            : Expand(caps_[Capability::Setf], SwappedIndex(want.fg)));
+                            : Expand(caps_[Capability::Setf], PaletteIndex(want.fg)));
     if (want.bg != from.bg && want.bg != DefaultColour)
         AppendRendition(out, last,
                         !caps_[Capability::Setab].empty()
                             ? Expand(caps_[Capability::Setab], want.bg)
-                            : Expand(caps_[Capability::Setb], SwappedIndex(want.bg)));
+                            : Expand(caps_[Capability::Setb], PaletteIndex(want.bg)));
     pen.style = want;
     pen.known = true;
 }

@@ -20,6 +20,13 @@ namespace tw {
 // One terminal colour: a palette index 0-15, or the terminal's own colour.
 constexpr int DefaultColour = -1;
 
+// The PC and the ANSI palette number blue and red the other way round (1
+// and 4, 9 and 12). The swap is its own inverse: it gives the palette index
+// of a DOS colour, and the number that the old setf and setb give a palette
+// index.
+constexpr int PaletteIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
+static_assert(PaletteIndex(PaletteIndex(12)) == 12 && PaletteIndex(1) == 4);
+
 struct TerminalStyle {
     int fg = DefaultColour;
     int bg = DefaultColour;
