@@ -330,10 +330,26 @@ public:
         }
         return bytes;
     }
+    // What the writer did since the last call.
+    WriterCounters Since() {
+        const WriterCounters now = writer_.Counters();
+        WriterCounters d;
+        d.frames = now.frames - last_.frames;
+        d.bytes = now.bytes - last_.bytes;
+        d.cellsWritten = now.cellsWritten - last_.cellsWritten;
+        d.cellsErased = now.cellsErased - last_.cellsErased;
+        d.cellsSkipped = now.cellsSkipped - last_.cellsSkipped;
+        d.scrolls = now.scrolls - last_.scrolls;
+        d.fullRepaints = now.fullRepaints - last_.fullRepaints;
+        d.framesHeldBack = now.framesHeldBack - last_.framesHeldBack;
+        last_ = now;
+        return d;
+    }
     TerminalWriter writer_;
     VtModel vt_;
     int w_, h_;
     bool hides_;
+    WriterCounters last_;
 };
 
 // Four hundred frames of scattered cells, runs of blanks, bands of rows
@@ -449,6 +465,7 @@ TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
         const int w = 30, h = 12;
         Writer all(caps, w, h), told(caps, w, h);
         TerminalGrid g = Screenful(w, h, 0);
+        std::uint64_t clears = 1;
         for (int frame = 0; frame < 300; ++frame) {
             TerminalGrid next = g;
             switch (pick(3)) {
@@ -482,8 +499,13 @@ TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
             if (frame % 89 == 0) {  // as after a stop or a new size
                 all.writer_.Forget(w, h);
                 told.writer_.Forget(w, h);
+                ++clears;
             }
         }
+        // The same work, counted the same; a cleared terminal only after Forget.
+        EXPECT_EQ(told.writer_.Counters(), all.writer_.Counters());
+        EXPECT_EQ(all.writer_.Counters().frames, 300u);
+        EXPECT_EQ(all.writer_.Counters().fullRepaints, clears);
     }
 }
 
@@ -555,16 +577,25 @@ TEST(TerminalWriter, ABandOfRowsMovedByOneIsScrolled) {
                 const int from = r + by;
                 after.At(r, c) = from >= 4 && from <= 15 ? before.At(from, c) : Text(U'N', 10, 1);
             }
+        t.Since();
         const std::string bytes = t.Show(after);
         EXPECT_NE(bytes.find("\x1b[5;16r"), std::string::npos) << bytes;
-        EXPECT_LT(bytes.size(), 160u) << bytes;
+        const WriterCounters done = t.Since();
+        EXPECT_EQ(done.scrolls, 1u);
+        EXPECT_EQ(done.cellsWritten + done.cellsErased, 80u) << "only the row scrolled in";
+        EXPECT_EQ(done.cellsSkipped, 80u * 24u);
+        EXPECT_LT(done.bytes, 160u) << bytes;
     }
     // One row changed alone is written, not scrolled.
     Writer t(XtermCaps(), 80, 25);
     TerminalGrid g = Screenful(80, 25, 0);
     t.Show(g);
     g.At(7, 5) = Text(U'Z', 7, 0);
-    EXPECT_EQ(t.Show(g).find('r'), std::string::npos);
+    t.Since();
+    t.Show(g);
+    const WriterCounters done = t.Since();
+    EXPECT_EQ(done.scrolls, 0u);
+    EXPECT_EQ(done.cellsWritten, 1u);
 }
 
 TEST(TerminalWriter, TypingAndRubbingOutInAnEntryCostAFewBytes) {
@@ -576,6 +607,38 @@ TEST(TerminalWriter, TypingAndRubbingOutInAnEntryCostAFewBytes) {
     EXPECT_EQ(t.Show(g, {20, 3, TerminalCursor::Underline}), "5");
     g.At(20, 2) = Text(U' ', 15, 0);
     EXPECT_EQ(t.Show(g, {20, 2, TerminalCursor::Underline}), "\b \b");
+}
+
+// The counters, frame by frame: the first from a cleared terminal, then
+// only what changed, and nothing at all for a frame the terminal shows.
+TEST(TerminalWriter, CountsWhatEachFrameDid) {
+    Writer t(XtermCaps(), 80, 25);
+    TerminalGrid g = Screenful(80, 25, 0);
+    const std::string first = t.Show(g);
+    WriterCounters done = t.Since();
+    EXPECT_EQ(done.frames, 1u);
+    EXPECT_EQ(done.fullRepaints, 1u);
+    EXPECT_EQ(done.bytes, first.size());
+    EXPECT_EQ(done.cellsWritten + done.cellsErased + done.cellsSkipped, 80u * 25u);
+
+    EXPECT_EQ(t.Show(g), "");
+    done = t.Since();
+    EXPECT_EQ(done.frames, 1u);
+    EXPECT_EQ(done.bytes, 0u);
+    EXPECT_EQ(done.cellsSkipped, 80u * 25u);
+    EXPECT_EQ(done.cellsWritten + done.cellsErased + done.fullRepaints + done.scrolls, 0u);
+
+    // A row of text blanked to its end is erased, not written.
+    for (int c = 0; c < 80; ++c) g.At(3, c) = Text(U' ', 7, 0);
+    t.Show(g);
+    done = t.Since();
+    EXPECT_EQ(done.cellsWritten, 0u);
+    EXPECT_GT(done.cellsErased, 0u);
+
+    t.writer_.HoldFrameBack();
+    EXPECT_EQ(t.Since().framesHeldBack, 1u);
+    const std::string leaving = t.writer_.Leave(24);
+    EXPECT_EQ(t.Since().bytes, leaving.size());
 }
 
 TEST(TerminalWriter, LeavingPutsTheCursorOnARowOfItsOwn) {

@@ -179,6 +179,7 @@ void TerminalWriter::Put(std::string& out, int row, int col, const TerminalCell&
         written.style.bold = pen_.style.bold;
     }
     AppendCell(out, pen_, written);
+    ++counters_.cellsWritten;
     shown_.At(row, col) = written;
     known_[IndexOf(row, col)] = true;
     at_ = After(row, col);
@@ -483,6 +484,7 @@ void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int to
     }
     PlainPenForErase(out);
     SetScrollRegion(out, top, bottom);
+    ++counters_.scrolls;
     if (by > 0) {
         MoveToScrollRow(out, bottom);
         const std::string each = Repeat(caps_[Capability::Ind], n);
@@ -556,6 +558,7 @@ bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int 
     out += styleBytes;
     pen_ = pen;
     out += erase;
+    counters_.cellsErased += static_cast<std::uint64_t>(changed);
     for (int c = col; c < end; ++c) {
         shown_.At(row, c) = Erased();
         known_[IndexOf(row, c)] = true;
@@ -618,6 +621,7 @@ void TerminalWriter::PutRun(std::string& out, const TerminalGrid& target, int ro
     AppendUtf8(written.ch, one);
     if (tail.size() - 1 >= one.size() * static_cast<size_t>(more)) return;
     out.append(tail, 1);
+    counters_.cellsWritten += static_cast<std::uint64_t>(more);
     for (int c = col + 1; c <= last; ++c) {
         shown_.At(row, c) = written;
         known_[IndexOf(row, c)] = true;
@@ -658,7 +662,11 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
                                   const ChangedRows& changed) {
     std::string out;
     const bool wasCleared = cleared_;
-    if (!cleared_) ClearAll(out, target);
+    if (!cleared_) {
+        ClearAll(out, target);
+        ++counters_.fullRepaints;
+    }
+    const std::uint64_t touchedBefore = counters_.cellsWritten + counters_.cellsErased;
     // Most rows of a frame are as the terminal shows them already; finding
     // them once spares the scroll search and the drawing a look at each cell.
     // A row that did not change since the last frame, which the terminal
@@ -691,6 +699,11 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
     lastRowWords_.swap(rowWords_);
     rowHashesKnown_ = true;
     PlaceCursor(out, cursor);
+    const std::uint64_t touched = counters_.cellsWritten + counters_.cellsErased - touchedBefore;
+    counters_.cellsSkipped +=
+        shown_.cells.size() - std::min<std::uint64_t>(touched, shown_.cells.size());
+    ++counters_.frames;
+    counters_.bytes += out.size();
     return out;
 }
 
@@ -711,6 +724,7 @@ std::string TerminalWriter::Leave(int row) {
     if (!lookKnown_ || look_ != TerminalCursor::Normal) out += caps_[Capability::Cnorm];
     if (usedCursorStyle_) out += caps_[Capability::Se];
     look_ = TerminalCursor::Normal;
+    counters_.bytes += out.size();
     return out;
 }
 

@@ -70,6 +70,21 @@ struct CursorTarget {
     TerminalCursor look = TerminalCursor::Hidden;
 };
 
+// What the writer has done since it was made, to tell how well a change of
+// it pays without reading its bytes.
+struct WriterCounters {
+    std::uint64_t frames = 0;
+    std::uint64_t bytes = 0;  // of frames and of giving the terminal back
+    // Per frame's cells: written as characters (repeats included), erased,
+    // and the rest, which the terminal showed already or a scroll moved
+    // into place.
+    std::uint64_t cellsWritten = 0, cellsErased = 0, cellsSkipped = 0;
+    std::uint64_t scrolls = 0;         // bands of rows moved
+    std::uint64_t fullRepaints = 0;    // frames that began from a cleared terminal
+    std::uint64_t framesHeldBack = 0;  // frames the caller kept for a slow line
+    bool operator==(const WriterCounters&) const = default;
+};
+
 class TerminalWriter {
 public:
     explicit TerminalWriter(const TerminalCapabilities& caps);
@@ -90,6 +105,9 @@ public:
     // visible in the terminal's own style, at column 1 of `row` (0-based);
     // a row past the bottom scrolls the terminal up by one to make it.
     std::string Leave(int row);
+    const WriterCounters& Counters() const { return counters_; }
+    // The caller keeps a frame back until the terminal's line has room.
+    void HoldFrameBack() { ++counters_.framesHeldBack; }
     // Whether a frame has changed the cursor's style (so that it must be
     // put back at the end).
     bool UsedCursorStyle() const { return usedCursorStyle_; }
@@ -191,6 +209,7 @@ private:
     TerminalCursor look_ = TerminalCursor::Hidden;
     bool lookKnown_ = false;
     bool usedCursorStyle_ = false;
+    WriterCounters counters_;
     struct ExpandedKey {
         const std::string* cap;
         int a, b;

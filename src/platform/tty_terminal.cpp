@@ -319,6 +319,7 @@ void TtyTerminal::State::Paint() {
     // ShowOwedFrame draws it once the terminal took the last one and its line has room.
     if (!unsent.empty() || LineTakesFrameAt() > clock.Now()) {
         if (!owed) line.FrameWaits(clock.Now());
+        writer->HoldFrameBack();
         owed = true;
         return;
     }
