@@ -310,14 +310,16 @@ TEST(Repaint, WidensToCoverWhatAnOperationLeft) {
         {10, 30, L::Legend, false, L::Legend},  // inside the list, drawn by Page
     };
     for (const Case& c : cases) {
-        Screen before, after;
-        after.At(c.row, c.col).ch = 'x';
-        const ListRepaint r = RepaintAfter(before, after, c.asked);
+        Console con;
+        const ListRepaint r = RepaintAfter(con, [&] {
+            con.screen.At(c.row, c.col).ch = 'x';
+            return c.asked;
+        });
         EXPECT_EQ(r.clearFirst, c.clear) << c.row << "," << c.col;
         EXPECT_EQ(r.level, c.level) << c.row << "," << c.col;
     }
-    Screen same;
-    const ListRepaint r = RepaintAfter(same, same, L::Legend);
+    Console con;
+    const ListRepaint r = RepaintAfter(con, [] { return L::Legend; });
     EXPECT_FALSE(r.clearFirst);
     EXPECT_EQ(r.level, L::Legend);
 }

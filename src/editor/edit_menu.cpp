@@ -21,29 +21,18 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
     SetColor(con, 15, 0);
     ClearScreen(con);
     DrawTitledBox(con, EditMenuFrame);
-    Locate(con, 5, 36);
-    SetColor(con, 14);
-    PrintLine(con, "Edit Menu");
-    Locate(con, 7, 22);
-    SetColor(con, 11);
-    PrintLine(con, "Current path for file to be edited:");
-    Locate(con, 8, 20);
-    SetColor(con, 10);
-    PrintLine(con, run.DataPath);
-    Locate(con, 10, 27);
-    SetColor(con, 11);
-    PrintLine(con, "Current file to be edited: ");
-    Locate(con, 11, 33);
-    SetColor(con, 10);
-    PrintLine(con, run.DataFileName);
-    Locate(con, 13, 27);
-    HotkeyItem(con, "", "A", "ccept current path & file");
-    Locate(con, 14, 27);
-    HotkeyItem(con, "Change ", "P", "ath");
-    Locate(con, 15, 27);
-    HotkeyItem(con, "Change ", "D", "ata file");
-    Locate(con, 16, 27);
-    HotkeyItem(con, "", "R", "eturn to the main menu");
+    const MenuLine lines[] = {
+        {5, 36, 14, "Edit Menu"},
+        {7, 22, 11, "Current path for file to be edited:"},
+        {8, 20, 10, run.DataPath},
+        {10, 27, 11, "Current file to be edited: "},
+        {11, 33, 10, run.DataFileName},
+        {13, 27, KeepColour, "", "A", "ccept current path & file"},
+        {14, 27, KeepColour, "Change ", "P", "ath"},
+        {15, 27, KeepColour, "Change ", "D", "ata file"},
+        {16, 27, KeepColour, "", "R", "eturn to the main menu"},
+    };
+    DrawMenuLines(con, lines);
 }
 
 // Loads the chosen file and runs the song list on it. A failed load keeps

@@ -7,6 +7,7 @@
 #include "console/frames.h"
 #include "console/line_entry.h"
 #include "console/menu.h"
+#include "console/spill_repair.h"
 #include "datafile/data_file.h"
 #include "editor/list_geometry.h"
 #include "editor/operation_prompts.h"
@@ -101,11 +102,9 @@ void ChangeTitle(Console& con, EditingRun& run, int line, float n) {
 // sub-menu's rows, and may even scroll the screen: whatever it left outside
 // them is put back as it was, and the sub-menu draws over the rest.
 AfterChoice EntrySteps(Console& con, const std::function<void()>& steps) {
-    const Screen before = con.screen;
-    steps();
-    for (int row = 1; row <= ScreenRows; ++row)
-        for (int col = 1; col <= ScreenCols; ++col)
-            if (!SubMenuArea.Covers(row, col)) con.screen.At(row, col) = before.At(row, col);
+    RunRepairingSpills(
+        con, steps, [](int row, int col) { return SubMenuArea.Covers(row, col); },
+        [&con](int row, int col, const Cell& before) { con.screen.At(row, col) = before; });
     return AfterChoice::DrawAgain;
 }
 

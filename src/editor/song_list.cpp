@@ -93,9 +93,7 @@ void Draw(Console& con, EditingRun& run, ListRedraw level) {
 // Runs an operation that draws over the legend, and gives the level it
 // asks for, widened to cover whatever its entries left on the screen.
 ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operation) {
-    const Screen before = con.screen;
-    const ListRedraw asked = operation();
-    const ListRepaint repaint = RepaintAfter(before, con.screen, asked);
+    const ListRepaint repaint = RepaintAfter(con, operation);
     if (repaint.clearFirst) {
         SetColor(con, 15, 0);
         ClearScreen(con);

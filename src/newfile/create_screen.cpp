@@ -18,25 +18,16 @@ void DrawCreateScreen(Console& con, const std::string& NewFilePath,
     SetColor(con, 15, 0);
     ClearScreen(con);
     DrawTitledBox(con, CreateFrame);
-    Locate(con, 7, 28);
-    SetColor(con, 14);
-    PrintLine(con, "Create an Ondix file");
-    Locate(con, 9, 22);
-    SetColor(con, 7);
-    HotkeyItem(con, "Change ", "P", "ath. Current path:");
-    Locate(con, 10, 22);
-    SetColor(con, 10);
-    PrintLine(con, NewFilePath);
-    Locate(con, 12, 22);
-    SetColor(con, 7);
-    HotkeyItem(con, "Change ", "F", "ile. Current file:");
-    Locate(con, 13, 22);
-    SetColor(con, 10);
-    PrintLine(con, NewFileName);
-    Locate(con, 15, 22);
-    HotkeyItem(con, "", "C", "reate an the empty file");
-    Locate(con, 16, 22);
-    HotkeyItem(con, "", "R", "eturn to the main menu");
+    const MenuLine lines[] = {
+        {7, 28, 14, "Create an Ondix file"},
+        {9, 22, 7, "Change ", "P", "ath. Current path:"},
+        {10, 22, 10, NewFilePath},
+        {12, 22, 7, "Change ", "F", "ile. Current file:"},
+        {13, 22, 10, NewFileName},
+        {15, 22, KeepColour, "", "C", "reate an the empty file"},
+        {16, 22, KeepColour, "", "R", "eturn to the main menu"},
+    };
+    DrawMenuLines(con, lines);
 }
 
 // Writes the new file; false when nothing was written (the user kept an

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace tw {
 namespace {
@@ -221,28 +222,23 @@ KeyDecoding Escape(Bytes in, Seconds now) {
 // has no byte of its own in code page 437 (the pictures of control codes
 // included) is a key of its own that every screen refuses.
 KeyDecoding Utf8Character(Bytes in, Seconds now) {
-    const unsigned char lead = in[0].byte;
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    if (length == 0) {  // not a first byte: one key with the continuation bytes after it
+    Utf8Sequence sequence(in[0].byte);
+    if (sequence.Length() == 0) {  // not a first byte: one key with the continuation bytes after it
         size_t i = 1;
-        while (i < in.size() && (in[i].byte & 0xC0) == 0x80 && Joined(in, i)) ++i;
+        while (i < in.size() && Utf8Sequence::Continues(in[i].byte) && Joined(in, i)) ++i;
         if (i == in.size() && !Settled(in, now)) return Wait;
         return {i, UnknownCharacterKey};
     }
-    char32_t c = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
+    for (size_t i = 1; !sequence.Complete(); ++i) {
         if (i == in.size()) return Settled(in, now) ? KeyDecoding{i, UnknownCharacterKey} : Wait;
         // A byte that came too late belongs to the next key, as it would
         // had the character been given up on while waiting for it.
-        if ((in[i].byte & 0xC0) != 0x80 || !Joined(in, i)) return {i, UnknownCharacterKey};
-        c = (c << 6) | (in[i].byte & 0x3F);
+        if (!Utf8Sequence::Continues(in[i].byte) || !Joined(in, i)) return {i, UnknownCharacterKey};
+        sequence.Add(in[i].byte);
     }
-    constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    const int b = c < Least[length] ? -1 : Cp437FromUnicode(c);
-    return {length, b >= 0x80 ? std::string(1, static_cast<char>(b)) : UnknownCharacterKey};
+    const int b = sequence.Valid() ? Cp437FromUnicode(sequence.Value()) : -1;
+    return {sequence.Length(),
+            b >= 0x80 ? std::string(1, static_cast<char>(b)) : UnknownCharacterKey};
 }
 
 // A byte 128-255 of a character set of one byte each: the code page 437

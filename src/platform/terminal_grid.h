@@ -27,10 +27,6 @@ struct TerminalLook {
     bool asciiFrames = false;
 };
 
-// The terminal's palette index of a DOS colour: the PC numbers blue 1 and
-// red 4 the other way round.
-constexpr int PaletteIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
-
 TerminalCell TerminalCellOf(const Cell& cell, const TerminalLook& look);
 
 // The top-left corner of the screen in a terminal of that size (0-based).

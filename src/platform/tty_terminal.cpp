@@ -162,7 +162,7 @@ void TtyTerminal::State::Open() {
         LoadTerminfo(STDOUT_FILENO) ? ReadTerminalCapabilities() : TerminalCapabilities{};
     // A tmux pane, whatever TERM it claims, repeats only single-byte characters.
     caps.repUtf8 = std::getenv("TMUX") == nullptr;
-    if (caps.cup.empty()) {
+    if (caps[Capability::Cup].empty()) {
         const char* term = std::getenv("TERM");
         throw std::runtime_error(term && *term
                                      ? std::string("cannot drive the terminal (TERM=") + term + ")"
@@ -170,15 +170,16 @@ void TtyTerminal::State::Open() {
     }
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
-        (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
+        (!caps[Capability::Setaf].empty() && !caps[Capability::Setab].empty()) ||
+        (!caps[Capability::Setf].empty() && !caps[Capability::Setb].empty());
     look.colours = !setsColours    ? Colours::None
                    : colours >= 16 ? Colours::Sixteen
                    : colours >= 8  ? Colours::EightAndBold
                                    : Colours::None;
     look.utf8 = utf8;
-    if (!utf8 && !look.asciiFrames && !caps.smacs.empty())
+    if (!utf8 && !look.asciiFrames && !caps[Capability::Smacs].empty())
         look.lineDrawing = TerminfoString("acsc");
-    cursorStyles = !caps.ss.empty();
+    cursorStyles = !caps[Capability::Ss].empty();
     writer = std::make_unique<TerminalWriter>(caps);
     // The keypad in application mode: its Enter then differs from Ctrl+J.
     starting = WithoutPadding(TerminfoString("smkx"));
@@ -186,7 +187,8 @@ void TtyTerminal::State::Open() {
     keypadOff = WithoutPadding(TerminfoString("rmkx"));
     MarkPastes(caps);
     bell = WithoutPadding(TerminfoString("bel"));
-    crashReset = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keypadOff + pasteOff;
+    crashReset = WithoutPadding(caps[Capability::Sgr0]) + WithoutPadding(caps[Capability::Cnorm]) +
+                 keypadOff + pasteOff;
     // A scroll region a frame left set goes too, the cursor kept where it is.
     if (const std::string region = writer->ScrollRegionReset(); !region.empty())
         crashReset = WithoutPadding(TerminfoString("sc")) + region +
@@ -286,7 +288,7 @@ void TtyTerminal::State::ShowOwedFrame() {
 void TtyTerminal::State::MarkPastes(const TerminalCapabilities& caps) {
     std::string on = WithoutPadding(TerminfoString("BE"));
     pasteOff = WithoutPadding(TerminfoString("BD"));
-    if (on.empty() && caps.civis.starts_with("\x1b[?")) {
+    if (on.empty() && caps[Capability::Civis].starts_with("\x1b[?")) {
         on = "\x1b[?2004h";
         pasteOff = "\x1b[?2004l";
     }
@@ -331,6 +333,7 @@ void TtyTerminal::State::Paint() {
     // ShowOwedFrame draws it once the terminal took the last one and its line has room.
     if (!unsent.empty() || LineTakesFrameAt() > clock.Now()) {
         if (!owed) line.FrameWaits(clock.Now());
+        writer->HoldFrameBack();
         owed = true;
         return;
     }
@@ -353,7 +356,8 @@ void TtyTerminal::State::SendFrame() {
     }
     if (!cursorStyleUsed && writer->UsedCursorStyle()) {
         cursorStyleUsed = true;
-        SetCrashReset(outputFd, crashReset + WithoutPadding(TerminfoString("Se")));
+        SetCrashReset(outputFd,
+                      crashReset + WithoutPadding(TerminfoString(NameOf(Capability::Se))));
     }
     painted = latest;
     havePainted = true;
