@@ -118,7 +118,7 @@ TEST(Drives, SymbolicLinksInTheDriveAreFollowed) {
     SongTable t;
     LoadResult r = LoadSongTable(t, drive.drives, "C:\\MUSIC", "LIST.DAT");
     ASSERT_TRUE(r.Ok());
-    EXPECT_EQ(t.SongCount, 1);
+    EXPECT_EQ(t.songCount, 1);
     EXPECT_EQ(r.Value().hostPath, drive.dir.string() + "/MUSIC/LIST.DAT");
 }
 

@@ -312,27 +312,25 @@ TerminalGrid Monochrome(TerminalGrid g) {
 class Writer {
 public:
     Writer(const TerminalCapabilities& caps, int w, int h)
-        : writer_(caps),
-          vt_(w, h, caps[CapabilityFlag::Bce]),
-          w_(w),
-          h_(h),
+        : writer(caps),
+          vt(w, h, caps[CapabilityFlag::Bce]),
           hides_(!caps[Capability::Civis].empty()) {
-        writer_.Forget(w, h);
+        writer.Forget(w, h);
     }
     std::string Show(const TerminalGrid& g, CursorTarget cursor = {}) {
-        std::string bytes = writer_.Frame(g, cursor);
-        vt_.Feed(bytes);
-        EXPECT_EQ(Differences(vt_.Grid(), g), "");
+        std::string bytes = writer.Frame(g, cursor);
+        vt.Feed(bytes);
+        EXPECT_EQ(Differences(vt.Grid(), g), "");
         // A cursor that cannot be hidden rests where the console has it.
         if (cursor.look != TerminalCursor::Hidden || !hides_) {
-            EXPECT_EQ(vt_.Row(), cursor.row);
-            EXPECT_EQ(vt_.Col(), cursor.col);
+            EXPECT_EQ(vt.Row(), cursor.row);
+            EXPECT_EQ(vt.Col(), cursor.col);
         }
         return bytes;
     }
     // What the writer did since the last call.
     WriterCounters Since() {
-        const WriterCounters now = writer_.Counters();
+        const WriterCounters now = writer.Counters();
         WriterCounters d;
         d.frames = now.frames - last_.frames;
         d.bytes = now.bytes - last_.bytes;
@@ -345,9 +343,10 @@ public:
         last_ = now;
         return d;
     }
-    TerminalWriter writer_;
-    VtModel vt_;
-    int w_, h_;
+    TerminalWriter writer;
+    VtModel vt;
+
+private:
     bool hides_;
     WriterCounters last_;
 };
@@ -399,7 +398,7 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
         CursorTarget cursor;
         if (pick(3) == 0) cursor = {pick(h), pick(w), TerminalCursor::Underline};
         scrolls += t.Show(g, cursor).find('r') != std::string::npos ? 1 : 0;
-        if (frame % 97 == 0) t.writer_.Forget(w, h);  // as after a stop or a new size
+        if (frame % 97 == 0) t.writer.Forget(w, h);  // as after a stop or a new size
     }
     if (!caps[Capability::Csr].empty()) {
         EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
@@ -494,18 +493,18 @@ TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
             g = next;
             const CursorTarget cursor{pick(h), pick(w),
                                       pick(4) ? TerminalCursor::Hidden : TerminalCursor::Underline};
-            const std::string bytes = all.writer_.Frame(g, cursor);
-            ASSERT_EQ(told.writer_.Frame(g, cursor, changed), bytes) << "frame " << frame;
+            const std::string bytes = all.writer.Frame(g, cursor);
+            ASSERT_EQ(told.writer.Frame(g, cursor, changed), bytes) << "frame " << frame;
             if (frame % 89 == 0) {  // as after a stop or a new size
-                all.writer_.Forget(w, h);
-                told.writer_.Forget(w, h);
+                all.writer.Forget(w, h);
+                told.writer.Forget(w, h);
                 ++clears;
             }
         }
         // The same work, counted the same; a cleared terminal only after Forget.
-        EXPECT_EQ(told.writer_.Counters(), all.writer_.Counters());
-        EXPECT_EQ(all.writer_.Counters().frames, 300u);
-        EXPECT_EQ(all.writer_.Counters().fullRepaints, clears);
+        EXPECT_EQ(told.writer.Counters(), all.writer.Counters());
+        EXPECT_EQ(all.writer.Counters().frames, 300u);
+        EXPECT_EQ(all.writer.Counters().fullRepaints, clears);
     }
 }
 
@@ -635,9 +634,9 @@ TEST(TerminalWriter, CountsWhatEachFrameDid) {
     EXPECT_EQ(done.cellsWritten, 0u);
     EXPECT_GT(done.cellsErased, 0u);
 
-    t.writer_.HoldFrameBack();
+    t.writer.HoldFrameBack();
     EXPECT_EQ(t.Since().framesHeldBack, 1u);
-    const std::string leaving = t.writer_.Leave(24);
+    const std::string leaving = t.writer.Leave(24);
     EXPECT_EQ(t.Since().bytes, leaving.size());
 }
 
@@ -647,17 +646,17 @@ TEST(TerminalWriter, LeavingPutsTheCursorOnARowOfItsOwn) {
         SCOPED_TRACE(row);
         Writer t(XtermCaps(), 80, 25);
         t.Show(screen);
-        const std::string bytes = t.writer_.Leave(row);
+        const std::string bytes = t.writer.Leave(row);
         EXPECT_EQ(bytes.rfind("\x1b(B\x1b[m", 0), 0u) << "normal attributes first";
         EXPECT_NE(bytes.find("\x1b[?25h"), std::string::npos) << "the cursor shown";
-        t.vt_.Feed(bytes);
-        EXPECT_EQ(t.vt_.Row(), std::min(row, 24));
-        EXPECT_EQ(t.vt_.Col(), 0);
+        t.vt.Feed(bytes);
+        EXPECT_EQ(t.vt.Row(), std::min(row, 24));
+        EXPECT_EQ(t.vt.Col(), 0);
         // Below the last row the screen has moved up by one to make room.
         const int shift = row == 25 ? 1 : 0;
-        EXPECT_EQ(t.vt_.Grid().At(23 - shift, 5), screen.At(23, 5));
+        EXPECT_EQ(t.vt.Grid().At(23 - shift, 5), screen.At(23, 5));
         if (shift) {
-            EXPECT_EQ(t.vt_.Grid().At(24, 5).ch, U' ');
+            EXPECT_EQ(t.vt.Grid().At(24, 5).ch, U' ');
         }
     }
 }

@@ -142,7 +142,7 @@ std::string CheckReport(const std::string& name, const ReadLog& log) {
 
 std::string SongListText(const SongTable& table) {
     std::string text;
-    for (int i = 1; i <= static_cast<int>(table.SongCount); ++i) {
+    for (int i = 1; i <= static_cast<int>(table.songCount); ++i) {
         const std::string& song = table.slot[i];
         text += std::to_string(i) + "\t" + Utf8Pictures(ShownFileName(song)) + "\t" +
                 Utf8Pictures(ShownTitle(song)) + "\n";
@@ -151,7 +151,7 @@ std::string SongListText(const SongTable& table) {
 }
 
 void WriteSongListJson(std::ostream& out, const SongTable& table) {
-    const int count = static_cast<int>(table.SongCount);
+    const int count = static_cast<int>(table.songCount);
     if (count == 0) {
         out << "[]\n";
         return;

@@ -24,9 +24,9 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
     const MenuLine lines[] = {
         {5, 36, 14, "Edit Menu"},
         {7, 22, 11, "Current path for file to be edited:"},
-        {8, 20, 10, run.DataPath},
+        {8, 20, 10, run.dataPath},
         {10, 27, 11, "Current file to be edited: "},
-        {11, 33, 10, run.DataFileName},
+        {11, 33, 10, run.dataFileName},
         {13, 27, KeepColour, "", "A", "ccept current path & file"},
         {14, 27, KeepColour, "Change ", "P", "ath"},
         {15, 27, KeepColour, "Change ", "D", "ata file"},
@@ -38,7 +38,7 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
 // Loads the chosen file and runs the song list on it. A failed load keeps
 // the table as it was, so nothing is lost over a mistyped name.
 void AcceptDataFile(Console& con, EditingRun& run) {
-    const LoadResult result = LoadSongTable(run.table, *run.drives, run.DataPath, run.DataFileName,
+    const LoadResult result = LoadSongTable(run.table, *run.drives, run.dataPath, run.dataFileName,
                                             [&con] { CheckForStop(con); });
     if (!result.Ok()) {
         ShowFileMessage(con, ErrorMessage(result.Error()));
@@ -51,7 +51,7 @@ void AcceptDataFile(Console& con, EditingRun& run) {
     if (result.Value().truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
     ClearScreen(con);
-    run.TopLine = 1;
+    run.topLine = 1;
     SongListScreen(con, run);
 }
 
@@ -66,12 +66,12 @@ void RunEditMenu(Console& con, EditingRun& run) {
                  }},
                 {"P",
                  [&] {
-                     EnterDataPath(con, run.DataPath);
+                     EnterDataPath(con, run.dataPath);
                      return AfterChoice::DrawAgain;
                  }},
                 {"D",
                  [&] {
-                     EnterDataFileName(con, run.DataFileName, EditMenuBaseLength, run.carry);
+                     EnterDataFileName(con, run.dataFileName, EditMenuBaseLength, run.carry);
                      return AfterChoice::DrawAgain;
                  }},
                 {"R", [] { return AfterChoice::Leave; }},

@@ -61,12 +61,12 @@ void DrawSubMenu(Console& con, const EditingRun& run, int line) {
     SetColor(con, 14);
     PrintText(con, "Current Filename: ");
     SetColor(con, 11);
-    PrintOnRow(con, run.ListFileNames[line]);
+    PrintOnRow(con, run.listFileNames[line]);
     Locate(con, 21, 25);
     SetColor(con, 14);
     PrintText(con, "Current Title:");
     SetColor(con, 11);
-    PrintOnRow(con, run.ListTitles[line]);
+    PrintOnRow(con, run.listTitles[line]);
     Locate(con, 22, 25);
     HotkeyItem(con, "", "R", "eturn to menu" + std::string(39, ' '));
 }
@@ -82,7 +82,7 @@ void ChangeFileName(Console& con, EditingRun& run, int line, float n) {
         });
     if (typed.empty()) return;
     const std::string name = NormalizeSongFileName(typed);
-    run.ListFileNames[line] = name;
+    run.listFileNames[line] = name;
     song = WithFileName(song, name);
 }
 
@@ -95,7 +95,7 @@ void ChangeTitle(Console& con, EditingRun& run, int line, float n) {
         });
     if (typed.empty()) return;
     song = WithTitle(song, typed);
-    run.ListTitles[line] = " " + typed;
+    run.listTitles[line] = " " + typed;
 }
 
 // Runs the entry steps of a sub-menu key. A long entry may run past the
@@ -116,15 +116,15 @@ ListRedraw EditSong(Console& con, EditingRun& run) {
     for (;;) {
         n = AskSongNumber(con);
         if (n == 0) return ListRedraw::Legend;
-        if (const std::optional<int> picked = PickSongLine(con, n, run.table.SongCount)) {
+        if (const std::optional<int> picked = PickSongLine(con, n, run.table.songCount)) {
             line = *picked;
             break;
         }
         ErrorTone(con);
     }
     // The song's own values, also when it is not on the page.
-    run.ListFileNames[line] = ListFileNameOf(run.table.slot[line]);
-    run.ListTitles[line] = ListTitleOf(run.table.slot[line]);
+    run.listFileNames[line] = ListFileNameOf(run.table.slot[line]);
+    run.listTitles[line] = ListTitleOf(run.table.slot[line]);
     RunMenu(con, [&] { DrawSubMenu(con, run, line); },
             {
                 {"F", [&] { return EntrySteps(con, [&] { ChangeFileName(con, run, line, n); }); }},

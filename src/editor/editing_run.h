@@ -16,8 +16,8 @@ namespace tw {
 
 struct EditingRun {
     const DriveMap* drives = nullptr;
-    std::string DataPath = DefaultDataPath;
-    std::string DataFileName = DefaultDataFileName;
+    std::string dataPath = DefaultDataPath;
+    std::string dataFileName = DefaultDataFileName;
     FileNameCarry carry;  // base and extension carried between name entries
     SongTable table;
     // The data file the table was last loaded from (empty before the first
@@ -29,9 +29,9 @@ struct EditingRun {
     // save has written it so).
     DiskFingerprint onDisk;
     bool dropsSongs = false;
-    float TopLine = 1;
-    std::array<std::string, MaxSongs + 2> ListFileNames{};
-    std::array<std::string, MaxSongs + 2> ListTitles{};
+    float topLine = 1;
+    std::array<std::string, MaxSongs + 2> listFileNames{};
+    std::array<std::string, MaxSongs + 2> listTitles{};
 };
 
 }  // namespace tw
