@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::string_literals;
 
-SongTable TableOf(const std::vector<std::string>& songs) {
+SongTable SongTableOf(const std::vector<std::string>& songs) {
     SongTable table;
     for (const std::string& s : songs) table.slot[static_cast<int>(++table.songCount)] = s;
     return table;
@@ -51,7 +51,7 @@ TEST(PlaylistSort, KeysAreWhatTheListShows) {
 }
 
 TEST(PlaylistSort, OrdersByByteValueWithLettersFoldedAndKeepsTies) {
-    const SongTable table = TableOf({
+    const SongTable table = SongTableOf({
         "zulu         Beta",
         "_UNDER       alpha",
         "Alpha        Gamma",
