@@ -89,20 +89,23 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	bash fuzz/run.sh $(FUZZ_BUILD) 60
 
 # `make install PREFIX=/usr` installs elsewhere; DESTDIR is honoured too.
-# The binary is installed stripped. Each install adds the files it wrote to
-# $(INSTALLED), and `make uninstall` removes them: CMake's own
-# install_manifest.txt is written again by every install of the build,
-# make package's and the tests' included.
+# The binary is installed stripped. Each install adds the files it wrote
+# (CMake's install_manifest.txt, DESTDIR put in front) to a record kept with
+# them, $(INSTALLED), so that `make uninstall` with the same PREFIX and
+# DESTDIR removes them whatever became of the build tree. The Debian package
+# has no such record: dpkg keeps its own.
 PREFIX ?= /usr/local
-INSTALLED ?= $(BUILD)/installed-files.txt
+INSTALLED_DIR = $(DESTDIR)$(PREFIX)/share/tunewright
+INSTALLED = $(INSTALLED_DIR)/installed-files.txt
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX) --strip
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >> $(INSTALLED)
-	sort -u -o $(INSTALLED) $(INSTALLED)
+	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	mkdir -p "$(INSTALLED_DIR)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >> "$(INSTALLED)"
+	LC_ALL=C sort -u -o "$(INSTALLED)" "$(INSTALLED)"
 
 uninstall:
-	bash tools/uninstall.sh $(INSTALLED)
+	bash tools/uninstall.sh "$(INSTALLED)"
 
 # The Debian package $(BUILD)/tunewright_<version>_<arch>.deb, and lintian's
 # verdict on it (not part of make test).

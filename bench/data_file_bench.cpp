@@ -82,7 +82,7 @@ int main() {
 
     tw::SongTable table;
     Require(tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT").Ok(), "load failed");
-    Require(table.SongCount == 88, "the 88-song file did not give 88 songs");
+    Require(table.songCount == 88, "the 88-song file did not give 88 songs");
     const bench::Spread load88 =
         Micros(Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "JUKEBOX.DAT"); });
     const bench::Spread save88 = Micros(Runs, [&] {
@@ -92,7 +92,7 @@ int main() {
     WriteBigFile(drive / "ONDIX" / "BIG.DAT", BigFileBytes);
     const long rssBefore = PeakRssKib();
     tw::LoadResult big = tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT");
-    Require(big.Ok() && big.Value().truncated && table.SongCount == 88, "big file not cut at 88");
+    Require(big.Ok() && big.Value().truncated && table.songCount == 88, "big file not cut at 88");
     const bench::Spread loadBig =
         Micros(Runs, [&] { (void)tw::LoadSongTable(table, drives, "C:\\ONDIX", "BIG.DAT"); });
     const long rssGrowth = PeakRssKib() - rssBefore;

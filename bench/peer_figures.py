@@ -4,8 +4,9 @@
 
 Each runs on a pseudo-terminal of its own (80x25, TERM=xterm-256color) on the
 same 88 varied lines: the program as its song list, nano and vim (when
-installed; as root the script installs them) as a text file, the cursor
-first taken to the bottom row so that each Down scrolls a line. Taken by
+installed; as root the script installs them) as a text file, each first
+given the same 30 Downs, so that the editors' cursor is past the bottom row
+and each measured Down scrolls a line in all three. Taken by
 turns, REPETITIONS times, each from a fresh start: the bytes of a one-line
 step (Down), of PgDn and of the repaint after a SIGWINCH of the same size,
 and for Down, PgDn, a typed character and a Backspace (the program's in
@@ -51,8 +52,18 @@ def stop(p):
     os.close(p.fd)
 
 
-def ours(binary, drive):
-    p = PtyProgram([binary, "--sound", "off", "--drive", f"C={drive}"], QUIET)
+def steady_steps(p):
+    """The same 30 Downs for every program before the measured one: the
+    editors' cursor is then past the bottom row, so that each Down scrolls
+    a line, as each of the list's does; and the list's first step, which
+    also draws its upward arrow and "PgUp", is behind it."""
+    for _ in range(30):
+        p.send(DOWN)
+        p.drain(quiet=0.02)
+
+
+def ours(binary, drive, term="xterm-256color"):
+    p = PtyProgram([binary, "--sound", "off", "--drive", f"C={drive}"], QUIET, term)
     p.wait_for("press any key")
     p.send(b"x")
     p.wait_for("Main Menu:")
@@ -60,6 +71,7 @@ def ours(binary, drive):
     p.wait_for("Edit Menu")
     p.send(b"a")
     p.wait_for("TUNE12")
+    steady_steps(p)
     got = {"down": key(p, DOWN), "pgdn": key(p, PGDN)}
     got["winch"] = answer(p, lambda: os.kill(p.pid, signal.SIGWINCH))
     p.send(b"a")  # Add: its line-number prompt takes the typing
@@ -70,13 +82,11 @@ def ours(binary, drive):
     return got
 
 
-def editor(argv, ready, insert=b""):
+def editor(argv, ready, insert=b"", term="xterm-256color"):
     def run():
-        p = PtyProgram(argv, QUIET)
+        p = PtyProgram(argv, QUIET, term)
         p.wait_for(ready)
-        for _ in range(30):  # past the bottom row: each Down then scrolls a line
-            p.send(DOWN)
-            p.drain(quiet=0.02)
+        steady_steps(p)
         got = {"down": key(p, DOWN), "pgdn": key(p, PGDN)}
         got["winch"] = answer(p, lambda: os.kill(p.pid, signal.SIGWINCH))
         if insert:
@@ -93,30 +103,37 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     binary = os.path.abspath(sys.argv[1])
-    songs = varied_songs()
     with tempfile.TemporaryDirectory(prefix="tw-peers-") as root:
-        os.environ["HOME"] = root  # the editors' history and swap files stay in here
-        drive = os.path.join(root, "c")
-        os.makedirs(os.path.join(drive, "ONDIX"))
-        with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "wb") as f:
-            f.write(data_file_bytes(songs))
-        text = os.path.join(root, "songs.txt")
-        with open(text, "wb") as f:
-            f.write(text_file_bytes(songs))
-        runners = {"tunewright": lambda: ours(binary, drive)}
-        absent = []
-        nano, vim = find_peer("nano"), find_peer("vim")
-        if nano:
-            runners["nano"] = editor([nano, "--ignorercfiles", text], "TUNE1")
-        else:
-            absent.append("nano")
-        if vim:
-            runners["vim"] = editor([vim, "-u", "NONE", "-i", "NONE", "-N", "-n", text], "TUNE1",
-                                    insert=b"i")
-        else:
-            absent.append("vim")
+        runners, absent = peer_runners(binary, root)
         samples = by_turns(REPETITIONS, runners)
     report(samples, absent)
+
+
+def peer_runners(binary, root, term="xterm-256color"):
+    """The three programs' runs on the same 88 varied lines in `root`, as
+    by_turns takes them, and the names of the peers not installed."""
+    os.environ["HOME"] = root  # the editors' history and swap files stay in here
+    songs = varied_songs()
+    drive = os.path.join(root, "c")
+    os.makedirs(os.path.join(drive, "ONDIX"), exist_ok=True)
+    with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "wb") as f:
+        f.write(data_file_bytes(songs))
+    text = os.path.join(root, "songs.txt")
+    with open(text, "wb") as f:
+        f.write(text_file_bytes(songs))
+    runners = {"tunewright": lambda: ours(binary, drive, term)}
+    absent = []
+    nano, vim = find_peer("nano"), find_peer("vim")
+    if nano:
+        runners["nano"] = editor([nano, "--ignorercfiles", text], "TUNE1", term=term)
+    else:
+        absent.append("nano")
+    if vim:
+        runners["vim"] = editor([vim, "-u", "NONE", "-i", "NONE", "-N", "-n", text], "TUNE1",
+                                insert=b"i", term=term)
+    else:
+        absent.append("vim")
+    return runners, absent
 
 
 def report(samples, absent):

@@ -22,8 +22,8 @@ import tempfile
 import termios
 import time
 
+from bench_report import find_peer
 from pty_program import set_size
-from terminal_bench import find_nano, to_list
 
 RATE = 960       # bytes a second: 9600 baud, ten bits a byte
 TICK = 0.01      # the reader takes at most a tick's worth of bytes at a time
@@ -106,6 +106,15 @@ class SlowLine:
         os.close(self.fd)
 
 
+def to_list(p):
+    p.send(b"x")
+    p.wait_for("Main Menu:")
+    p.send(b"e")
+    p.wait_for("Edit Menu")
+    p.send(b"a")
+    p.wait_for("Title of song number 12")
+
+
 def ours(binary, root):
     drive = os.path.join(root, "c")
     os.makedirs(os.path.join(drive, "ONDIX"))
@@ -136,7 +145,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     binary = os.path.abspath(sys.argv[1])
-    nano = find_nano()
+    nano = find_peer("nano")
     root = tempfile.mkdtemp(prefix="tw-slow-line-")
     os.environ["HOME"] = root  # nano's history and lock files stay in here
     try:

@@ -14,9 +14,12 @@ function(tw_gzip source output)
     COMMENT "Compressing ${source}"
     VERBATIM)
 endfunction()
+# The manual's title line gets the version and its date (cmake/version.cmake).
+set(TW_MANUAL ${CMAKE_BINARY_DIR}/tunewright.1)
+configure_file(${CMAKE_SOURCE_DIR}/doc/tunewright.1.in ${TW_MANUAL} @ONLY)
 set(TW_MANUAL_GZ ${CMAKE_BINARY_DIR}/tunewright.1.gz)
 set(TW_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
-tw_gzip(${CMAKE_SOURCE_DIR}/doc/tunewright.1 ${TW_MANUAL_GZ})
+tw_gzip(${TW_MANUAL} ${TW_MANUAL_GZ})
 tw_gzip(${CMAKE_BINARY_DIR}/changelog ${TW_CHANGELOG_GZ})
 # Debian's tools read the change log in their own format, made from
 # CHANGELOG.md by cmake/debian_changelog.cmake.
@@ -71,6 +74,12 @@ install(FILES ${TW_COPYRIGHT} ${TW_CHANGELOG_GZ} ${CMAKE_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/drive-c/ONDIX/JUKEBOX.DAT
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# Shell completion, where bash-completion and zsh look for it by the
+# command's name.
+install(FILES ${CMAKE_SOURCE_DIR}/completion/tunewright.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tunewright)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/_tunewright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tunewright)

@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     tw::SongTable table;
     table.slot[5] = "left over";
-    table.SongCount = 7;
+    table.songCount = 7;
     tw::ReadLog log;
     const tw::LoadResult result = tw::ParseDataFile(bytes, table, &log);
 
     FUZZ_REQUIRE(result.Ok());
     const bool truncated = result.Value().truncated;
-    const float count = table.SongCount;
+    const float count = table.songCount;
     FUZZ_REQUIRE(count >= 0 && count <= tw::MaxSongs &&
                  count == static_cast<float>(static_cast<int>(count)));
     FUZZ_REQUIRE(!truncated || count == tw::MaxSongs);

@@ -11,7 +11,7 @@
 
 #include "datafile/data_file.h"
 #include "datafile/drives.h"
-#include "datafile/selection_entries.h"
+#include "dialogs/selection_entries.h"
 #include "fuzz_check.h"
 #include "support/fake_devices.h"
 #include "support/scratch_drive.h"

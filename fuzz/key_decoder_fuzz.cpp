@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "fuzz_check.h"
+#include "platform/key_decoder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ namespace {
 void SavedFileLoadsBackUnchanged(std::string_view bytes) {
     tw::SongTable loaded;
     FUZZ_REQUIRE(tw::ParseDataFile(bytes, loaded).Ok());
-    for (int i = 1; i <= static_cast<int>(loaded.SongCount); ++i)
+    for (int i = 1; i <= static_cast<int>(loaded.songCount); ++i)
         FUZZ_REQUIRE(tw::FileCanHoldSong(loaded.slot[i]));
 
     const std::string saved = tw::FormatDataFile(loaded);
@@ -24,7 +24,7 @@ void SavedFileLoadsBackUnchanged(std::string_view bytes) {
     const tw::LoadResult again = tw::ParseDataFile(saved, reloaded, &log);
     FUZZ_REQUIRE(again.Ok());
     FUZZ_REQUIRE(!again.Value().truncated);
-    FUZZ_REQUIRE(reloaded.SongCount == loaded.SongCount);
+    FUZZ_REQUIRE(reloaded.songCount == loaded.songCount);
     FUZZ_REQUIRE(reloaded == loaded);
     FUZZ_REQUIRE(log.empty());
     // Saving what was reloaded writes the same bytes again.
@@ -37,7 +37,7 @@ void OneSongIsHeldExactlyWhenItLoadsBack(std::string_view song) {
     if (song.find_first_of(std::string_view("\0\x1a", 2)) != song.npos) return;
     tw::SongTable table;
     table.slot[1] = std::string(song);
-    table.SongCount = 1;
+    table.songCount = 1;
     tw::SongTable reloaded;
     FUZZ_REQUIRE(tw::ParseDataFile(tw::FormatDataFile(table), reloaded).Ok());
     FUZZ_REQUIRE(tw::FileCanHoldSong(song) == (reloaded == table));

@@ -21,12 +21,19 @@ failed=0
 if [ "$mode" = smoke ]; then
   scratch="$(mktemp -d)"
   trap 'rm -rf "$scratch"' EXIT
+  # All at once, as each run is one process: the cores stay busy to the end.
+  pids=()
   for t in "${targets[@]}"; do
     mkdir -p "$scratch/$t"
     # New inputs go to the scratch directory, never into the repository.
-    if "$build/fuzz/${t}_fuzz" -runs=5000 -timeout=10 -seed=1 \
-        -artifact_prefix="$artifacts/$t-" "$scratch/$t" "$here/corpus/$t" \
-        >"$scratch/$t.log" 2>&1; then
+    "$build/fuzz/${t}_fuzz" -runs=5000 -timeout=10 -seed=1 \
+      -artifact_prefix="$artifacts/$t-" "$scratch/$t" "$here/corpus/$t" \
+      >"$scratch/$t.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    t="${targets[$i]}"
+    if wait "${pids[$i]}"; then
       echo "fuzz smoke $t: $(ls "$here/corpus/$t" | wc -l) seeds, $(grep -o 'Done [0-9]* runs' "$scratch/$t.log")"
     else
       echo "fuzz smoke $t: FAILED"; tail -40 "$scratch/$t.log"; failed=1

@@ -43,6 +43,9 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
         }
     }
     EXPECT_EQ(cl.sound, SoundOutput::Auto);
+    EXPECT_FALSE(cl.asciiFrames);
+    ASSERT_TRUE(Parse({"--ascii"}, cl, error)) << error;
+    EXPECT_TRUE(cl.asciiFrames);
 
     const std::string dir = d.path.string();
     ASSERT_TRUE(Parse({"--drive", "d=" + dir + "/", "--drive=C=" + dir, "-s", "off",

@@ -42,6 +42,15 @@ TEST(Cp437, TypedCharactersFindTheirBytes) {
                             "a va \xE2\x82\xAC\xC3"),
               "\x80"
               "a va ");
+    // Malformed text is dropped as typed keys refuse it: an overlong form,
+    // a stray continuation byte, a lead byte UTF-8 never uses, and a
+    // sequence cut short by the next character.
+    EXPECT_EQ(Cp437FromUtf8("a\xC0\xAF"
+                            "b\x80"
+                            "c\xF8"
+                            "d\xE2\x82"
+                            "e"),
+              "abcde");
 }
 
 TEST(Cp437, FramesFallBackToTheLineDrawingSet) {

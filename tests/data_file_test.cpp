@@ -20,13 +20,13 @@ namespace tw::test {
 namespace {
 
 std::vector<std::string> Songs(const SongTable& t) {
-    return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.SongCount)};
+    return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.songCount)};
 }
 
 SongTable TableOf(const std::vector<std::string>& songs) {
     SongTable t;
     for (size_t i = 0; i < songs.size(); ++i) t.slot[i + 1] = songs[i];
-    t.SongCount = static_cast<float>(songs.size());
+    t.songCount = static_cast<float>(songs.size());
     return t;
 }
 
@@ -152,12 +152,12 @@ TEST(DataFileFormat, LoadAndSaveFixtures) {
         SCOPED_TRACE(c.what);
         SongTable t;
         t.slot[1] = "left over";  // a table loaded before must not show through
-        t.SongCount = 40;
+        t.songCount = 40;
         LoadResult r = ParseDataFile(c.in, t);
         ASSERT_TRUE(r.Ok());
         EXPECT_FALSE(r.Value().truncated);
         EXPECT_EQ(Songs(t), c.songs);
-        EXPECT_EQ(t, TableOf(c.songs)) << "every slot after SongCount is empty";
+        EXPECT_EQ(t, TableOf(c.songs)) << "every slot after songCount is empty";
         EXPECT_EQ(FormatDataFile(t), c.saved);
         SongTable again;
         ASSERT_TRUE(ParseDataFile(c.saved, again).Ok());
@@ -214,9 +214,9 @@ TEST(DataFileFormat, SongsTheReaderWouldChangeAreWrittenSoThatTheyComeBack) {
 TEST(DataFileFormat, MoreThan88ItemsLoadsTheFirst88) {
     SongTable t;
     EXPECT_FALSE(ParseDataFile(Lines(88), t).Value().truncated);
-    EXPECT_EQ(t.SongCount, 88);
+    EXPECT_EQ(t.songCount, 88);
     EXPECT_TRUE(ParseDataFile(Lines(90), t).Value().truncated);
-    EXPECT_EQ(t.SongCount, 88);
+    EXPECT_EQ(t.songCount, 88);
     EXPECT_EQ(t.slot[88], "SONG88");
     EXPECT_EQ(t.slot[89], "");
     EXPECT_EQ(FormatDataFile(t), Lines(88));
@@ -232,7 +232,7 @@ TEST(DataFileFormat, ReadingStopsAfterThe88thItemOfAHugeFile) {
     LoadResult r = ReadSongTable(in, t);
     ASSERT_TRUE(r.Ok());
     EXPECT_TRUE(r.Value().truncated);
-    EXPECT_EQ(t.SongCount, 88);
+    EXPECT_EQ(t.songCount, 88);
     EXPECT_LE(lseek(fd, 0, SEEK_CUR), 64 * 1024) << "read no further than one chunk";
     close(fd);
 }
@@ -255,7 +255,7 @@ TEST(DataFileFormat, ACarriageReturnBeyondTheFirstChunkStillCounts) {
         close(fd);
         ASSERT_TRUE(r.Ok());
         EXPECT_EQ(r.Value().truncated, !withReturn);
-        EXPECT_EQ(t.SongCount, withReturn ? 1 : 88);
+        EXPECT_EQ(t.songCount, withReturn ? 1 : 88);
         EXPECT_EQ(t.slot[88], withReturn ? "" : "SONG88");
         if (withReturn) {
             EXPECT_EQ(t.slot[1].substr(0, 10), "SONG1SONG2");
@@ -269,7 +269,7 @@ TEST(DataFileOnDisk, LoadSaveAndCreate) {
     SongTable t;
     LoadResult r = LoadSongTable(t, drive.drives, "C:\\ONDIX", "JUKEBOX.DAT");
     ASSERT_TRUE(r.Ok());
-    EXPECT_EQ(t.SongCount, 40);
+    EXPECT_EQ(t.songCount, 40);
     EXPECT_EQ(r.Value().hostPath, (drive.dir / "ONDIX/JUKEBOX.DAT").string());
 
     // Saving two songs over the 40 leaves nothing of the old tail.
@@ -298,8 +298,8 @@ TEST(DataFileOnDisk, TheDemoPlaylistIsInTheSongLineLayout) {
     SongTable t;
     LoadResult r = LoadSongTable(t, drives, "C:\\ONDIX", "JUKEBOX.DAT");
     ASSERT_TRUE(r.Ok());
-    EXPECT_GE(t.SongCount, 15);
-    for (int i = 1; static_cast<float>(i) <= t.SongCount; ++i) {
+    EXPECT_GE(t.songCount, 15);
+    for (int i = 1; static_cast<float>(i) <= t.songCount; ++i) {
         const std::string& line = t.slot[i];
         SCOPED_TRACE(line);
         ASSERT_GT(line.size(), 13u);

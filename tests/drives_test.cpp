@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "datafile/data_file.h"
 #include "datafile/drives.h"
+#include "datafile/error_from_errno.h"
 #include "support/results.h"
 #include "support/scratch_drive.h"
 
@@ -117,7 +118,7 @@ TEST(Drives, SymbolicLinksInTheDriveAreFollowed) {
     SongTable t;
     LoadResult r = LoadSongTable(t, drive.drives, "C:\\MUSIC", "LIST.DAT");
     ASSERT_TRUE(r.Ok());
-    EXPECT_EQ(t.SongCount, 1);
+    EXPECT_EQ(t.songCount, 1);
     EXPECT_EQ(r.Value().hostPath, drive.dir.string() + "/MUSIC/LIST.DAT");
 }
 

@@ -295,7 +295,7 @@ TEST(EditMenu, TheProgramsEndTakesTheEditedTableAlong) {
     } catch (const ExitWithEditedTable& e) {
         EXPECT_EQ(e.why, ProgramExit::Why::TerminalGone);
         EXPECT_EQ(e.edited.hostPath, (c.dir / "ondix/jukebox.dat").string());
-        EXPECT_EQ(e.edited.table.SongCount, 2);
+        EXPECT_EQ(e.edited.table.songCount, 2);
         EXPECT_EQ(e.edited.table.slot[1].substr(0, 8), "SONG2   ");
         EXPECT_NE(ContentHash(e.edited.table), e.edited.savedHash);
     }

@@ -69,12 +69,12 @@ TEST(EmergencySave, NothingIsWrittenWhenTheTableIsAsLoadedOrSaved) {
 TEST(EmergencySave, TheContentHashTellsTablesApart) {
     SongTable a;
     a.slot[1] = "SONG1   Dawn";
-    a.SongCount = 1;
+    a.songCount = 1;
     SongTable b = a;
     EXPECT_EQ(ContentHash(a), ContentHash(b));
     const std::function<void(SongTable&)> changes[] = {
         [](SongTable& t) { t.slot[1] = "SONG1   Dusk"; },
-        [](SongTable& t) { t.SongCount = 2; },
+        [](SongTable& t) { t.songCount = 2; },
         [](SongTable& t) { t.slot[2] = "SONG1   Dawn"; },
         [](SongTable& t) { std::swap(t.slot[1], t.slot[2]); },
     };

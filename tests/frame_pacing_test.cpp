@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/frame_pacing.h"
+#include "platform/frame_pacing.h"
 
 namespace tw {
 namespace {

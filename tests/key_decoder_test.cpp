@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/terminal_keys.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_keys.h"
 
 namespace tw {
 namespace {
 
-std::string Ext(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+std::string ScanKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
 struct Chunk {
     std::string bytes;
@@ -46,58 +46,58 @@ TEST(KeyDecoder, WholeSequencesGiveTheirKeys) {
         {"\x13", "\x13"},
         {"\x11", "\x11"},
         {"\x1c", "\x1c"},
-        {"\x1b[A", Ext(72)},
-        {"\x1b[B", Ext(80)},
-        {"\x1b[D", Ext(75)},
-        {"\x1b[C", Ext(77)},
-        {"\x1bOA", Ext(72)},
-        {"\x1b[5~", Ext(73)},
-        {"\x1b[6~", Ext(81)},
-        {"\x1b[1~", Ext(71)},
-        {"\x1b[4~", Ext(79)},
-        {"\x1b[H", Ext(71)},
-        {"\x1b[F", Ext(79)},
-        {"\x1bOH", Ext(71)},
-        {"\x1bOF", Ext(79)},
-        {"\x1b[7~", Ext(71)},
-        {"\x1b[8~", Ext(79)},
-        {"\x1b[2~", Ext(82)},
-        {"\x1b[3~", Ext(83)},
-        {"\x1bOP", Ext(59)},
-        {"\x1bOS", Ext(62)},
-        {"\x1b[[A", Ext(59)},
-        {"\x1b[[E", Ext(63)},
-        {"\x1b[15~", Ext(63)},
-        {"\x1b[17~", Ext(64)},
-        {"\x1b[21~", Ext(68)},
-        {"\x1b[23~", Ext(133)},
-        {"\x1b[24~", Ext(134)},
-        {"\x1b[1;5D", Ext(115)},
-        {"\x1b[1;5C", Ext(116)},
-        {"\x1b[1;5F", Ext(117)},
-        {"\x1b[4;5~", Ext(117)},
-        {"\x1b[6;5~", Ext(118)},
-        {"\x1b[1;5H", Ext(119)},
-        {"\x1b[1;5P", Ext(94)},
-        {"\x1b[Z", Ext(15)},
-        {"\x1b[1;2A", Ext(72)},   // Shift alone changes nothing on the arrows
-        {"\x1b[1;3A", Ext(152)},  // Alt+Up
-        {"\x1b[1;2P", Ext(84)},   // Shift+F1
-        {"\x1bx", Ext(45)},
+        {"\x1b[A", ScanKey(72)},
+        {"\x1b[B", ScanKey(80)},
+        {"\x1b[D", ScanKey(75)},
+        {"\x1b[C", ScanKey(77)},
+        {"\x1bOA", ScanKey(72)},
+        {"\x1b[5~", ScanKey(73)},
+        {"\x1b[6~", ScanKey(81)},
+        {"\x1b[1~", ScanKey(71)},
+        {"\x1b[4~", ScanKey(79)},
+        {"\x1b[H", ScanKey(71)},
+        {"\x1b[F", ScanKey(79)},
+        {"\x1bOH", ScanKey(71)},
+        {"\x1bOF", ScanKey(79)},
+        {"\x1b[7~", ScanKey(71)},
+        {"\x1b[8~", ScanKey(79)},
+        {"\x1b[2~", ScanKey(82)},
+        {"\x1b[3~", ScanKey(83)},
+        {"\x1bOP", ScanKey(59)},
+        {"\x1bOS", ScanKey(62)},
+        {"\x1b[[A", ScanKey(59)},
+        {"\x1b[[E", ScanKey(63)},
+        {"\x1b[15~", ScanKey(63)},
+        {"\x1b[17~", ScanKey(64)},
+        {"\x1b[21~", ScanKey(68)},
+        {"\x1b[23~", ScanKey(133)},
+        {"\x1b[24~", ScanKey(134)},
+        {"\x1b[1;5D", ScanKey(115)},
+        {"\x1b[1;5C", ScanKey(116)},
+        {"\x1b[1;5F", ScanKey(117)},
+        {"\x1b[4;5~", ScanKey(117)},
+        {"\x1b[6;5~", ScanKey(118)},
+        {"\x1b[1;5H", ScanKey(119)},
+        {"\x1b[1;5P", ScanKey(94)},
+        {"\x1b[Z", ScanKey(15)},
+        {"\x1b[1;2A", ScanKey(72)},   // Shift alone changes nothing on the arrows
+        {"\x1b[1;3A", ScanKey(152)},  // Alt+Up
+        {"\x1b[1;2P", ScanKey(84)},   // Shift+F1
+        {"\x1bx", ScanKey(45)},
         {"\x1b"
          "E",
-         Ext(18)},
-        {"\x1bq", Ext(16)},
-        {"\x1bm", Ext(50)},
+         ScanKey(18)},
+        {"\x1bq", ScanKey(16)},
+        {"\x1bm", ScanKey(50)},
         {"\x1b"
          "1",
-         Ext(120)},
+         ScanKey(120)},
         {"\x1b"
          "0",
-         Ext(129)},
+         ScanKey(129)},
     };
     for (const Case& c : cases) EXPECT_EQ(Keys({{c.bytes, 1.0}}, 1.0), KeyList{c.key}) << c.bytes;
-    EXPECT_EQ(Keys({{std::string("\0", 1), 1.0}}, 1.0), KeyList{Ext(3)});  // Ctrl+@
+    EXPECT_EQ(Keys({{std::string("\0", 1), 1.0}}, 1.0), KeyList{ScanKey(3)});  // Ctrl+@
 }
 
 TEST(KeyDecoder, Utf8BecomesCodePage437AndTheRestIsAKeyNoScreenKnows) {
@@ -131,6 +131,22 @@ TEST(KeyDecoder, Utf8BecomesCodePage437AndTheRestIsAKeyNoScreenKnows) {
     };
     for (const Case& c : refusedOnes)
         EXPECT_EQ(Keys({{c.bytes, 1.0}}, 1.0), (KeyList{"a", refused, "b"})) << c.what;
+}
+
+// A terminal in a Latin-1 locale: its bytes 128-255 are the characters
+// U+0080-U+00FF, each a key of its own, typed or pasted.
+TEST(KeyDecoder, ASingleByteCharacterSetBecomesCodePage437) {
+    std::vector<char32_t> latin1(128);
+    for (size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+    KeyDecoder d;
+    d.SetUpperHalf(latin1);
+    // é and É; the UTF-8 bytes of é, read as Latin-1 "Ã©", and ¤, none of
+    // them in code page 437; then a paste of "é¤".
+    d.Feed("\xE9\xC9\xC3\xA9\xA4\x1b[200~\xE9\xA4\x1b[201~", 1.0);
+    KeyList keys;
+    for (std::string k = d.Next(1.0); !k.empty(); k = d.Next(1.0)) keys.push_back(k);
+    EXPECT_EQ(keys, (KeyList{"\x82", "\x90", UnknownCharacterKey, UnknownCharacterKey,
+                             UnknownCharacterKey, PasteKey(std::string("\x82\0", 2))}));
 }
 
 TEST(KeyDecoder, KeypadInApplicationMode) {
@@ -188,17 +204,17 @@ TEST(KeyDecoder, TerminalKeysDecodeAsXtermsDo) {
             EXPECT_EQ(keyOf(table, bytes), want) << name << " " << cap;
         }
     }
-    EXPECT_EQ(keyOf(TerminalKeySequences(lookup(rxvt)), "\x1bOd"), Ext(115));  // Ctrl+Left
+    EXPECT_EQ(keyOf(TerminalKeySequences(lookup(rxvt)), "\x1bOd"), ScanKey(115));  // Ctrl+Left
     // The terminal's table comes first; the built-in decoding still serves
     // what it does not name.
-    EXPECT_EQ(keyOf(TerminalKeySequences(lookup(rxvt)), "\x1b[1;5D"), Ext(115));
+    EXPECT_EQ(keyOf(TerminalKeySequences(lookup(rxvt)), "\x1b[1;5D"), ScanKey(115));
     // A sequence still arriving waits for the rest of it.
     KeyDecoder d;
     d.SetTerminalKeys(TerminalKeySequences(lookup(rxvt)));
     d.Feed("\x1b[3", 1.0);
     EXPECT_EQ(d.Next(1.01), "");
     d.Feed("$", 1.02);
-    EXPECT_EQ(d.Next(1.02), Ext(83));  // Shift+Del is Del
+    EXPECT_EQ(d.Next(1.02), ScanKey(83));  // Shift+Del is Del
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
@@ -211,17 +227,17 @@ TEST(KeyDecoder, LoneEscComesAfterItsWait) {
     EXPECT_EQ(Keys({{"\x1b", 1.0}}, 1.049), KeyList{});
     EXPECT_EQ(Keys({{"\x1b", 1.0}}, 1.0 + EscapeWait), KeyList{"\x1b"});
     // Esc followed soon by a letter is Alt with it; late, it is Esc and the letter.
-    EXPECT_EQ(Keys({{"\x1b", 1.0}, {"x", 1.02}}, 1.02), KeyList{Ext(45)});
+    EXPECT_EQ(Keys({{"\x1b", 1.0}, {"x", 1.02}}, 1.02), KeyList{ScanKey(45)});
     EXPECT_EQ(Keys({{"\x1b", 1.0}, {"x", 1.06}}, 1.06), (KeyList{"\x1b", "x"}));
     EXPECT_EQ(Keys({{"\x1b\x1b", 1.0}}, 1.1), (KeyList{"\x1b", "\x1b"}));
-    EXPECT_EQ(Keys({{"\x1b\x1b[A", 1.0}}, 1.0), (KeyList{"\x1b", Ext(72)}));
+    EXPECT_EQ(Keys({{"\x1b\x1b[A", 1.0}}, 1.0), (KeyList{"\x1b", ScanKey(72)}));
     EXPECT_EQ(Keys({{"\x1b\r", 1.0}}, 1.0), (KeyList{"\x1b", "\r"}));
 }
 
 TEST(KeyDecoder, SplitAndIncompleteSequences) {
     // Pieces that come close together make one key.
     EXPECT_EQ(Keys({{"\x1b", 1.0}, {"[", 1.01}, {"1;5", 1.02}, {"D", 1.03}}, 1.03),
-              KeyList{Ext(115)});
+              KeyList{ScanKey(115)});
     EXPECT_EQ(Keys({{"\xE2", 1.0}, {"\x95", 1.01}, {"\x94", 1.02}}, 1.02), KeyList{"\xC9"});
     // Unfinished: nothing yet while the rest may still come.
     EXPECT_EQ(Keys({{"\x1b[1;5", 1.0}}, 1.03), KeyList{});
@@ -230,7 +246,7 @@ TEST(KeyDecoder, SplitAndIncompleteSequences) {
     // pieces are dropped, a broken character is a key no screen knows; what
     // follows is read anew.
     EXPECT_EQ(Keys({{"\x1b[", 1.0}}, 1.1), (KeyList{"\x1b", "["}));
-    EXPECT_EQ(Keys({{"\x1bO", 1.0}}, 1.1), KeyList{Ext(24)});
+    EXPECT_EQ(Keys({{"\x1bO", 1.0}}, 1.1), KeyList{ScanKey(24)});
     EXPECT_EQ(Keys({{"\x1b[1;5", 1.0}, {"a", 1.2}}, 1.2), KeyList{"a"});
     EXPECT_EQ(Keys({{"\xE2\x95", 1.0}, {"b", 1.2}}, 1.2), (KeyList{UnknownCharacterKey, "b"}));
     EXPECT_EQ(Keys({{"\xE2\x95", 1.0}}, 1.0 + EscapeWait), KeyList{UnknownCharacterKey});

@@ -55,7 +55,7 @@ TEST(LargeItems, RoundTripAroundEverySpanBoundary) {
                 SongTable saved;
                 if (after) saved.slot[1] = "SHORT";
                 saved.slot[after ? 2 : 1] = Song(size, quoted);
-                saved.SongCount = after ? 2 : 1;
+                saved.songCount = after ? 2 : 1;
                 Write(path, saved);
 
                 SongTable loaded;

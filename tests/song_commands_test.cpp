@@ -18,14 +18,14 @@ namespace {
 
 using namespace std::string_literals;
 
-SongTable TableOf(const std::vector<std::string>& songs) {
+SongTable SongTableOf(const std::vector<std::string>& songs) {
     SongTable table;
-    for (const std::string& s : songs) table.slot[static_cast<int>(++table.SongCount)] = s;
+    for (const std::string& s : songs) table.slot[static_cast<int>(++table.songCount)] = s;
     return table;
 }
 
 std::vector<std::string> SongsOf(const SongTable& table) {
-    return {table.slot.begin() + 1, table.slot.begin() + 1 + static_cast<int>(table.SongCount)};
+    return {table.slot.begin() + 1, table.slot.begin() + 1 + static_cast<int>(table.songCount)};
 }
 
 TEST(PlaylistSort, KeysAreWhatTheListShows) {
@@ -51,7 +51,7 @@ TEST(PlaylistSort, KeysAreWhatTheListShows) {
 }
 
 TEST(PlaylistSort, OrdersByByteValueWithLettersFoldedAndKeepsTies) {
-    const SongTable table = TableOf({
+    const SongTable table = SongTableOf({
         "zulu         Beta",
         "_UNDER       alpha",
         "Alpha        Gamma",
@@ -134,7 +134,7 @@ TEST(NewFromDirectory, LinesInTheSongLayoutInNameOrder) {
     std::vector<std::string> many;
     for (int i = 90; i >= 1; --i) many.push_back("S" + std::to_string(100 + i) + ".SNG");
     const SongsFromFiles full = SongsOfFiles(many);
-    EXPECT_EQ(full.table.SongCount, 88);
+    EXPECT_EQ(full.table.songCount, 88);
     EXPECT_EQ(full.table.slot[1], "S101         S101");
     EXPECT_EQ(full.table.slot[88], "S188         S188");
     EXPECT_EQ(full.leftOut, (std::vector<std::string>{"S189.SNG", "S190.SNG"}));
@@ -181,7 +181,7 @@ TEST(MissingSongs, LooksInTheDirectoryAndThroughTheDrives) {
     SongTable table;
     const LoadResult loaded = ParseDataFile(file, table);
     ASSERT_TRUE(loaded.Ok());
-    EXPECT_EQ(table.SongCount, 11);
+    EXPECT_EQ(table.songCount, 11);
     const std::string want =
         "F:4: OUTRO,.SNG not found\n"
         "F:5: GONE.SNG not found\n"

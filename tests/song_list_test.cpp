@@ -34,7 +34,7 @@ struct ListRun {
     explicit ListRun(const std::vector<std::string>& lines) {
         run.drives = &drive.drives;
         for (size_t i = 0; i < lines.size(); ++i) run.table.slot[i + 1] = lines[i];
-        run.table.SongCount = static_cast<float>(lines.size());
+        run.table.songCount = static_cast<float>(lines.size());
     }
     ListRun& Keys(std::initializer_list<std::string> keys) {
         for (const std::string& k : keys) f.terminal.Key(k);
@@ -57,7 +57,7 @@ struct ListRun {
     const Console& Shot(size_t i) const { return f.Shot(i); }
     std::vector<std::string> Lines() const {
         return {run.table.slot.begin() + 1,
-                run.table.slot.begin() + 1 + static_cast<int>(run.table.SongCount)};
+                run.table.slot.begin() + 1 + static_cast<int>(run.table.songCount)};
     }
     int Tones() const { return f.sound.errorTones; }
 };
@@ -95,8 +95,8 @@ TEST(SongListScreen, LayoutAndColoursOfAPage) {
     EXPECT_EQ(Cols(s, 6, 12, 71), "\xBA  2 " + std::string(54, ' ') + "\xBA");
     EXPECT_TRUE(ShowsAt(s, 16, 13, "  12 "));
     EXPECT_EQ(Cols(s, 17, 12, 71), Frames('\xC8', '\xCD', '\xBC', 60));
-    EXPECT_EQ(l.run.ListFileNames[1], "BLUES   ");
-    EXPECT_EQ(l.run.ListTitles[1], " " + title.substr(0, 25));
+    EXPECT_EQ(l.run.listFileNames[1], "BLUES   ");
+    EXPECT_EQ(l.run.listTitles[1], " " + title.substr(0, 25));
 
     EXPECT_EQ(Cols(s, 19, 6, 78), Frames('\xC9', '\xCD', '\xBB', 73));
     EXPECT_EQ(Fg(s, 19, 6), 10);
@@ -193,8 +193,8 @@ std::string FileOf(const std::vector<std::string>& lines) {
 
 TEST(SongListScreen, SaveWritesTheTableAndLeavesThePage) {
     ListRun l(Numbered(30));
-    l.run.DataPath = "C:\\";
-    l.run.DataFileName = "SONGS.DAT";
+    l.run.dataPath = "C:\\";
+    l.run.dataFileName = "SONGS.DAT";
     l.drive.Put("SONGS.DAT", "old\r\n");
     l.run.onDisk = FingerprintOf({"old\r\n"});
     l.Keys({PgDn}).Shot().Keys({"s"}).Shot().Keys({"R"}).Run();
@@ -207,8 +207,8 @@ TEST(SongListScreen, SaveWritesTheTableAndLeavesThePage) {
 // each N keeps the list, and a save asks neither again.
 TEST(SongListScreen, SaveAsksAboutAChangedFileThenAboutTheSongsPastThe88th) {
     ListRun l(Numbered(88));
-    l.run.DataPath = "C:\\";
-    l.run.DataFileName = "SONGS.DAT";
+    l.run.dataPath = "C:\\";
+    l.run.dataFileName = "SONGS.DAT";
     const std::string loaded = FileOf(Numbered(90));
     l.run.onDisk = FingerprintOf({loaded});
     l.run.dropsSongs = true;
@@ -232,7 +232,7 @@ TEST(SongListScreen, SaveAsksAboutAChangedFileThenAboutTheSongsPastThe88th) {
 
 TEST(SongListScreen, AFailedSaveIsShownAndTheListComesBack) {
     ListRun l(Numbered(30));
-    l.run.DataPath = "C:\\NOWHERE";
+    l.run.dataPath = "C:\\NOWHERE";
     l.Keys({PgDn}).Shot().Keys({"S"}).Shot().Keys({" "}).Shot().Keys({"R"}).Run();
     EXPECT_TRUE(ShowsAt(l.Shot(1), 21, 15, "Path not found"));
     EXPECT_EQ(l.Tones(), 1);
@@ -320,7 +320,7 @@ TEST(EditSong, FileNameTitleAndBoth) {
     EXPECT_EQ(l.run.table.slot[3], SongLine("SONG1.SN", title30));
     EXPECT_EQ(l.run.table.slot[18], SongLine("SONG18", title40));
     EXPECT_EQ(l.run.table.slot[1], SongLine("AB", "Both new"));
-    EXPECT_EQ(l.run.ListTitles[18], " " + title40);  // not on the page, so not cut again
+    EXPECT_EQ(l.run.listTitles[18], " " + title40);  // not on the page, so not cut again
 }
 
 TEST(EditSong, ZeroOrEnterCancels) {
@@ -349,7 +349,7 @@ TEST(DeleteSong, ARoundedNumberNamesItsLine) {
     ListRun l(Numbered(20));
     l.Keys({"D"}).Enter("20.6").Enter("9.5").Shot().Keys({"R"}).Run();
     EXPECT_EQ(l.Tones(), 1);
-    EXPECT_EQ(l.run.table.SongCount, 19);
+    EXPECT_EQ(l.run.table.songCount, 19);
     EXPECT_EQ(l.run.table.slot[9], Numbered(20)[8]);  // 9.5 names line 10
     EXPECT_EQ(l.run.table.slot[10], Numbered(20)[10]);
     EXPECT_EQ(FirstNumber(l.Shot(0)), " 1  ");
@@ -366,7 +366,7 @@ TEST(AddSong, NewSongAtALine) {
     EXPECT_TRUE(ShowsAt(l.Shot(3), 16, 14, " 12   SONG11"));
     EXPECT_EQ(l.run.table.slot[5], "AB           A new song");
     EXPECT_EQ(l.run.table.slot[32], "*NUL*        *NUL*");
-    EXPECT_EQ(l.run.table.SongCount, 32);
+    EXPECT_EQ(l.run.table.songCount, 32);
 }
 
 TEST(AddSong, RefusalOnRow19ThenThePromptAgain) {
@@ -397,7 +397,7 @@ TEST(AddSong, ANameWithAQuoteRefusesTitlesTheFileCannotHold) {
     l.Keys({"R"}).Run();
     EXPECT_EQ(l.Tones(), 2);
     EXPECT_EQ(l.run.table.slot[2], SongLine("A\"B", "ok"));
-    EXPECT_EQ(l.run.table.SongCount, 4);
+    EXPECT_EQ(l.run.table.songCount, 4);
 }
 
 TEST(MoveSong, QuestionExchangeAndOverwrite) {
@@ -444,7 +444,7 @@ TEST(ListAfterOperations, ARetryThatScrolledClearsTheScreen) {
     ListRun l(Numbered(30));
     l.Keys({"D"}).Enter("abc").Enter("5").Shot().Keys({"R"}).Run();
     const Console& s = l.Shot(0);
-    EXPECT_EQ(l.run.table.SongCount, 29);
+    EXPECT_EQ(l.run.table.songCount, 29);
     EXPECT_EQ(Row(s, 3), std::string(80, ' '));
     EXPECT_EQ(Cols(s, 4, 12, 71), Frames('\xC9', '\xCD', '\xBB', 60));
     EXPECT_EQ(Cols(s, 19, 6, 78), Frames('\xC9', '\xCD', '\xBB', 73));

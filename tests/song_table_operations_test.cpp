@@ -13,7 +13,7 @@ namespace {
 SongTable TableOf(const std::vector<std::string>& lines) {
     SongTable t;
     for (size_t i = 0; i < lines.size(); ++i) t.slot[i + 1] = lines[i];
-    t.SongCount = static_cast<float>(lines.size());
+    t.songCount = static_cast<float>(lines.size());
     return t;
 }
 
@@ -25,12 +25,12 @@ SongTable Numbered(int n) {
 }
 
 std::vector<std::string> Lines(const SongTable& t) {
-    return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.SongCount)};
+    return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.songCount)};
 }
 
 // Every slot past the count is empty, slot 89 included.
 void ExpectTailEmpty(const SongTable& t) {
-    for (int i = static_cast<int>(t.SongCount) + 1; i <= MaxSongs + 1; ++i)
+    for (int i = static_cast<int>(t.songCount) + 1; i <= MaxSongs + 1; ++i)
         EXPECT_EQ(t.slot[i], "") << "slot " << i;
 }
 
@@ -105,14 +105,14 @@ TEST(AddSong, LineNumbersUpToOnePastTheLastWhileThereIsRoom) {
 TEST(AddSong, OpeningTheGapMovesTheLinesFromThereDown) {
     SongTable t = Numbered(30);
     OpenGap(t, 1);
-    EXPECT_EQ(t.SongCount, 31);
+    EXPECT_EQ(t.songCount, 31);
     EXPECT_EQ(t.slot[1], "S1");  // kept until the new song replaces it
     EXPECT_EQ(t.slot[2], "S1");
     EXPECT_EQ(t.slot[31], "S30");
 
     SongTable end = Numbered(30);
     OpenGap(end, 31);
-    EXPECT_EQ(end.SongCount, 31);
+    EXPECT_EQ(end.songCount, 31);
     EXPECT_EQ(Lines(end), [] {
         auto l = Lines(Numbered(30));
         l.emplace_back();
@@ -121,7 +121,7 @@ TEST(AddSong, OpeningTheGapMovesTheLinesFromThereDown) {
 
     SongTable full = Numbered(87);
     OpenGap(full, 88);
-    EXPECT_EQ(full.SongCount, 88);
+    EXPECT_EQ(full.songCount, 88);
     ExpectTailEmpty(full);
 }
 
@@ -238,8 +238,8 @@ TEST(MoveSong, RemoveEmptyLinesLeavesTheSecondOfTwoNeighbours) {
 TEST(MoveSong, ThePageAfterAnOverwrite) {
     SongTable t = Numbered(30);
     OverwriteLine(t, 25, 3);
-    EXPECT_EQ(t.SongCount, 29);
-    EXPECT_EQ(TopLineAfterOverwrite(25, t.SongCount), 18);
+    EXPECT_EQ(t.songCount, 29);
+    EXPECT_EQ(TopLineAfterOverwrite(25, t.songCount), 18);
     EXPECT_EQ(TopLineAfterOverwrite(5, 29), 5);
 }
 
@@ -310,14 +310,16 @@ TEST(Repaint, WidensToCoverWhatAnOperationLeft) {
         {10, 30, L::Legend, false, L::Legend},  // inside the list, drawn by Page
     };
     for (const Case& c : cases) {
-        Screen before, after;
-        after.At(c.row, c.col).ch = 'x';
-        const ListRepaint r = RepaintAfter(before, after, c.asked);
+        Console con;
+        const ListRepaint r = RepaintAfter(con, [&] {
+            con.screen.At(c.row, c.col).ch = 'x';
+            return c.asked;
+        });
         EXPECT_EQ(r.clearFirst, c.clear) << c.row << "," << c.col;
         EXPECT_EQ(r.level, c.level) << c.row << "," << c.col;
     }
-    Screen same;
-    const ListRepaint r = RepaintAfter(same, same, L::Legend);
+    Console con;
+    const ListRepaint r = RepaintAfter(con, [] { return L::Legend; });
     EXPECT_FALSE(r.clearFirst);
     EXPECT_EQ(r.level, L::Legend);
 }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "console/square_wave.h"
 #include "console/tone.h"
+#include "platform/square_wave.h"
 
 namespace tw::test {
 namespace {

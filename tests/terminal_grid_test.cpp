@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace tw {
 namespace {
 
@@ -31,6 +34,24 @@ TEST(TerminalGrid, WithoutUtf8FramesUseTheLineDrawingSetOrStandIns) {
     EXPECT_FALSE(plain.lineDrawing);
     EXPECT_EQ(plain.ch, U'+');
     EXPECT_EQ(TerminalCellOf(Cell{0x82, MakeAttribute(7, 0)}, {Colours::None, true, ""}).ch, U'é');
+}
+
+TEST(TerminalGrid, AsciiFramesOnAnyTerminal) {
+    // Double and single lines, corners and crossings; the block and the
+    // letter are no frames and keep their pictures.
+    const std::pair<unsigned char, char32_t> cases[] = {{0xCD, U'='}, {0xC4, U'-'}, {0xBA, U'|'},
+                                                        {0xB3, U'|'}, {0xC9, U'+'}, {0xC5, U'+'},
+                                                        {0xDB, U'█'}, {0x82, U'é'}};
+    for (const bool utf8 : {true, false}) {
+        const std::string lineDrawing = utf8 ? "" : "jjkkllmmqqxx";
+        const TerminalLook look{Colours::None, utf8, lineDrawing, true};
+        for (const auto& [byte, shown] : cases) {
+            if (!utf8 && shown > 0x7F) continue;  // stand-ins are looked at above
+            const TerminalCell cell = TerminalCellOf(Cell{byte, MakeAttribute(7, 0)}, look);
+            EXPECT_EQ(cell.ch, shown) << int{byte} << (utf8 ? " UTF-8" : "");
+            EXPECT_FALSE(cell.lineDrawing) << int{byte};
+        }
+    }
 }
 
 TEST(TerminalGrid, AnUpdateBringsOnlyTheChangedRowsAndNamesThem) {

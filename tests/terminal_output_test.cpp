@@ -20,62 +20,64 @@ namespace {
 // one without column, row or erase-characters addressing (vt100).
 TerminalCapabilities XtermCaps() {
     TerminalCapabilities c;
-    c.cup = "\x1b[%i%p1%d;%p2%dH";
-    c.home = "\x1b[H";
-    c.hpa = "\x1b[%i%p1%dG";
-    c.vpa = "\x1b[%i%p1%dd";
-    c.cuf = "\x1b[%p1%dC";
-    c.cub = "\x1b[%p1%dD";
-    c.cuu = "\x1b[%p1%dA";
-    c.cud = "\x1b[%p1%dB";
-    c.cuf1 = "\x1b[C";
-    c.cub1 = "\b";
-    c.cuu1 = "\x1b[A";
-    c.cud1 = "\n";
-    c.csr = "\x1b[%i%p1%d;%p2%dr";
-    c.ind = "\n";
-    c.ri = "\x1bM";
-    c.indn = "\x1b[%p1%dS";
-    c.rin = "\x1b[%p1%dT";
-    c.clear = "\x1b[H\x1b[2J";
-    c.el = "\x1b[K";
-    c.ech = "\x1b[%p1%dX";
-    c.rep = "%p1%c\x1b[%p2%{1}%-%db";
+    c[Capability::Cup] = "\x1b[%i%p1%d;%p2%dH";
+    c[Capability::Home] = "\x1b[H";
+    c[Capability::Hpa] = "\x1b[%i%p1%dG";
+    c[Capability::Vpa] = "\x1b[%i%p1%dd";
+    c[Capability::Cuf] = "\x1b[%p1%dC";
+    c[Capability::Cub] = "\x1b[%p1%dD";
+    c[Capability::Cuu] = "\x1b[%p1%dA";
+    c[Capability::Cud] = "\x1b[%p1%dB";
+    c[Capability::Cuf1] = "\x1b[C";
+    c[Capability::Cub1] = "\b";
+    c[Capability::Cuu1] = "\x1b[A";
+    c[Capability::Cud1] = "\n";
+    c[Capability::Csr] = "\x1b[%i%p1%d;%p2%dr";
+    c[Capability::Ind] = "\n";
+    c[Capability::Ri] = "\x1bM";
+    c[Capability::Indn] = "\x1b[%p1%dS";
+    c[Capability::Rin] = "\x1b[%p1%dT";
+    c[Capability::Clear] = "\x1b[H\x1b[2J";
+    c[Capability::El] = "\x1b[K";
+    c[Capability::Ech] = "\x1b[%p1%dX";
+    c[Capability::Rep] = "%p1%c\x1b[%p2%{1}%-%db";
     c.repUtf8 = true;
-    c.sgr0 = "\x1b(B\x1b[m";
-    c.bold = "\x1b[1m";
-    c.blink = "\x1b[5m";
-    c.rev = "\x1b[7m";
-    c.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-    c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-    c.smacs = "\x1b(0";
-    c.rmacs = "\x1b(B";
-    c.civis = "\x1b[?25l";
-    c.cnorm = "\x1b[?12l\x1b[?25h";
-    c.cvvis = "\x1b[?12;25h";
-    c.ss = "\x1b[%p1%d q";
-    c.se = "\x1b[2 q";
-    c.bce = true;
+    c[Capability::Sgr0] = "\x1b(B\x1b[m";
+    c[Capability::Bold] = "\x1b[1m";
+    c[Capability::Blink] = "\x1b[5m";
+    c[Capability::Rev] = "\x1b[7m";
+    c[Capability::Setaf] = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+    c[Capability::Setab] = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+    c[Capability::Smacs] = "\x1b(0";
+    c[Capability::Rmacs] = "\x1b(B";
+    c[Capability::Civis] = "\x1b[?25l";
+    c[Capability::Cnorm] = "\x1b[?12l\x1b[?25h";
+    c[Capability::Cvvis] = "\x1b[?12;25h";
+    c[Capability::Ss] = "\x1b[%p1%d q";
+    c[Capability::Se] = "\x1b[2 q";
+    c[CapabilityFlag::Bce] = true;
     return c;
 }
 
 TerminalCapabilities NoBackgroundEraseCaps() {
     TerminalCapabilities c = XtermCaps();
-    c.bce = false;
-    c.ech.clear();
-    c.rep.clear();
-    c.cuu1 = "\x1bM";
+    c[CapabilityFlag::Bce] = false;
+    c[Capability::Ech].clear();
+    c[Capability::Rep].clear();
+    c[Capability::Cuu1] = "\x1bM";
     return c;
 }
 
 TerminalCapabilities Vt100Caps() {
     TerminalCapabilities c = XtermCaps();
-    c.hpa = c.vpa = c.ech = c.indn = c.rin = c.setaf = c.setab = c.rep = c.civis = "";
-    c.cuf1 = "\x1b[C$<2>";
-    c.sgr0 = "\x1b[m\x0f$<2>";
-    c.smacs = "\x0e";
-    c.rmacs = "\x0f";
-    c.bce = false;
+    c[Capability::Hpa] = c[Capability::Vpa] = c[Capability::Ech] = c[Capability::Indn] =
+        c[Capability::Rin] = c[Capability::Setaf] = c[Capability::Setab] = c[Capability::Rep] =
+            c[Capability::Civis] = "";
+    c[Capability::Cuf1] = "\x1b[C$<2>";
+    c[Capability::Sgr0] = "\x1b[m\x0f$<2>";
+    c[Capability::Smacs] = "\x0e";
+    c[Capability::Rmacs] = "\x0f";
+    c[CapabilityFlag::Bce] = false;
     return c;
 }
 
@@ -310,24 +312,43 @@ TerminalGrid Monochrome(TerminalGrid g) {
 class Writer {
 public:
     Writer(const TerminalCapabilities& caps, int w, int h)
-        : writer_(caps), vt_(w, h, caps.bce), w_(w), h_(h), hides_(!caps.civis.empty()) {
-        writer_.Forget(w, h);
+        : writer(caps),
+          vt(w, h, caps[CapabilityFlag::Bce]),
+          hides_(!caps[Capability::Civis].empty()) {
+        writer.Forget(w, h);
     }
     std::string Show(const TerminalGrid& g, CursorTarget cursor = {}) {
-        std::string bytes = writer_.Frame(g, cursor);
-        vt_.Feed(bytes);
-        EXPECT_EQ(Differences(vt_.Grid(), g), "");
+        std::string bytes = writer.Frame(g, cursor);
+        vt.Feed(bytes);
+        EXPECT_EQ(Differences(vt.Grid(), g), "");
         // A cursor that cannot be hidden rests where the console has it.
         if (cursor.look != TerminalCursor::Hidden || !hides_) {
-            EXPECT_EQ(vt_.Row(), cursor.row);
-            EXPECT_EQ(vt_.Col(), cursor.col);
+            EXPECT_EQ(vt.Row(), cursor.row);
+            EXPECT_EQ(vt.Col(), cursor.col);
         }
         return bytes;
     }
-    TerminalWriter writer_;
-    VtModel vt_;
-    int w_, h_;
+    // What the writer did since the last call.
+    WriterCounters Since() {
+        const WriterCounters now = writer.Counters();
+        WriterCounters d;
+        d.frames = now.frames - last_.frames;
+        d.bytes = now.bytes - last_.bytes;
+        d.cellsWritten = now.cellsWritten - last_.cellsWritten;
+        d.cellsErased = now.cellsErased - last_.cellsErased;
+        d.cellsSkipped = now.cellsSkipped - last_.cellsSkipped;
+        d.scrolls = now.scrolls - last_.scrolls;
+        d.fullRepaints = now.fullRepaints - last_.fullRepaints;
+        d.framesHeldBack = now.framesHeldBack - last_.framesHeldBack;
+        last_ = now;
+        return d;
+    }
+    TerminalWriter writer;
+    VtModel vt;
+
+private:
     bool hides_;
+    WriterCounters last_;
 };
 
 // Four hundred frames of scattered cells, runs of blanks, bands of rows
@@ -372,14 +393,14 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
         if (colours == 0) g = Monochrome(g);
         for (TerminalCell& c : g.cells) {
             if (colours == 8) c.style.fg %= 8;
-            if (caps.blink.empty()) c.style.blink = false;  // xterm-mono has none
+            if (caps[Capability::Blink].empty()) c.style.blink = false;  // xterm-mono has none
         }
         CursorTarget cursor;
         if (pick(3) == 0) cursor = {pick(h), pick(w), TerminalCursor::Underline};
         scrolls += t.Show(g, cursor).find('r') != std::string::npos ? 1 : 0;
-        if (frame % 97 == 0) t.writer_.Forget(w, h);  // as after a stop or a new size
+        if (frame % 97 == 0) t.writer.Forget(w, h);  // as after a stop or a new size
     }
-    if (!caps.csr.empty()) {
+    if (!caps[Capability::Csr].empty()) {
         EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
     }
 }
@@ -416,7 +437,8 @@ TEST(TerminalWriter, RandomScreensEndUpOnEveryTerminalOfTheMatrix) {
         }
         TerminalCapabilities caps = ReadTerminalCapabilities();
         caps.repUtf8 = true;
-        const int colours = caps.setaf.empty() ? 0 : std::min(TerminfoNumber("colors"), 16);
+        const int colours =
+            caps[Capability::Setaf].empty() ? 0 : std::min(TerminfoNumber("colors"), 16);
         ShowRandomFrames(caps, colours);
     }
     if (was) {
@@ -432,7 +454,7 @@ TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
     // Without the deferred wrap the last cell is never written: that row
     // never shows what the frame asks.
     TerminalCapabilities noDeferredWrap = XtermCaps();
-    noDeferredWrap.xenl = false;
+    noDeferredWrap[CapabilityFlag::Xenl] = false;
     for (const TerminalCapabilities& caps :
          {XtermCaps(), NoBackgroundEraseCaps(), Vt100Caps(), noDeferredWrap}) {
         std::mt19937 random(11);
@@ -442,6 +464,7 @@ TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
         const int w = 30, h = 12;
         Writer all(caps, w, h), told(caps, w, h);
         TerminalGrid g = Screenful(w, h, 0);
+        std::uint64_t clears = 1;
         for (int frame = 0; frame < 300; ++frame) {
             TerminalGrid next = g;
             switch (pick(3)) {
@@ -470,13 +493,18 @@ TEST(TerminalWriter, FramesToldTheChangedRowsSendTheSameBytes) {
             g = next;
             const CursorTarget cursor{pick(h), pick(w),
                                       pick(4) ? TerminalCursor::Hidden : TerminalCursor::Underline};
-            const std::string bytes = all.writer_.Frame(g, cursor);
-            ASSERT_EQ(told.writer_.Frame(g, cursor, changed), bytes) << "frame " << frame;
+            const std::string bytes = all.writer.Frame(g, cursor);
+            ASSERT_EQ(told.writer.Frame(g, cursor, changed), bytes) << "frame " << frame;
             if (frame % 89 == 0) {  // as after a stop or a new size
-                all.writer_.Forget(w, h);
-                told.writer_.Forget(w, h);
+                all.writer.Forget(w, h);
+                told.writer.Forget(w, h);
+                ++clears;
             }
         }
+        // The same work, counted the same; a cleared terminal only after Forget.
+        EXPECT_EQ(told.writer.Counters(), all.writer.Counters());
+        EXPECT_EQ(all.writer.Counters().frames, 300u);
+        EXPECT_EQ(all.writer.Counters().fullRepaints, clears);
     }
 }
 
@@ -548,16 +576,25 @@ TEST(TerminalWriter, ABandOfRowsMovedByOneIsScrolled) {
                 const int from = r + by;
                 after.At(r, c) = from >= 4 && from <= 15 ? before.At(from, c) : Text(U'N', 10, 1);
             }
+        t.Since();
         const std::string bytes = t.Show(after);
         EXPECT_NE(bytes.find("\x1b[5;16r"), std::string::npos) << bytes;
-        EXPECT_LT(bytes.size(), 160u) << bytes;
+        const WriterCounters done = t.Since();
+        EXPECT_EQ(done.scrolls, 1u);
+        EXPECT_EQ(done.cellsWritten + done.cellsErased, 80u) << "only the row scrolled in";
+        EXPECT_EQ(done.cellsSkipped, 80u * 24u);
+        EXPECT_LT(done.bytes, 160u) << bytes;
     }
     // One row changed alone is written, not scrolled.
     Writer t(XtermCaps(), 80, 25);
     TerminalGrid g = Screenful(80, 25, 0);
     t.Show(g);
     g.At(7, 5) = Text(U'Z', 7, 0);
-    EXPECT_EQ(t.Show(g).find('r'), std::string::npos);
+    t.Since();
+    t.Show(g);
+    const WriterCounters done = t.Since();
+    EXPECT_EQ(done.scrolls, 0u);
+    EXPECT_EQ(done.cellsWritten, 1u);
 }
 
 TEST(TerminalWriter, TypingAndRubbingOutInAnEntryCostAFewBytes) {
@@ -571,23 +608,55 @@ TEST(TerminalWriter, TypingAndRubbingOutInAnEntryCostAFewBytes) {
     EXPECT_EQ(t.Show(g, {20, 2, TerminalCursor::Underline}), "\b \b");
 }
 
+// The counters, frame by frame: the first from a cleared terminal, then
+// only what changed, and nothing at all for a frame the terminal shows.
+TEST(TerminalWriter, CountsWhatEachFrameDid) {
+    Writer t(XtermCaps(), 80, 25);
+    TerminalGrid g = Screenful(80, 25, 0);
+    const std::string first = t.Show(g);
+    WriterCounters done = t.Since();
+    EXPECT_EQ(done.frames, 1u);
+    EXPECT_EQ(done.fullRepaints, 1u);
+    EXPECT_EQ(done.bytes, first.size());
+    EXPECT_EQ(done.cellsWritten + done.cellsErased + done.cellsSkipped, 80u * 25u);
+
+    EXPECT_EQ(t.Show(g), "");
+    done = t.Since();
+    EXPECT_EQ(done.frames, 1u);
+    EXPECT_EQ(done.bytes, 0u);
+    EXPECT_EQ(done.cellsSkipped, 80u * 25u);
+    EXPECT_EQ(done.cellsWritten + done.cellsErased + done.fullRepaints + done.scrolls, 0u);
+
+    // A row of text blanked to its end is erased, not written.
+    for (int c = 0; c < 80; ++c) g.At(3, c) = Text(U' ', 7, 0);
+    t.Show(g);
+    done = t.Since();
+    EXPECT_EQ(done.cellsWritten, 0u);
+    EXPECT_GT(done.cellsErased, 0u);
+
+    t.writer.HoldFrameBack();
+    EXPECT_EQ(t.Since().framesHeldBack, 1u);
+    const std::string leaving = t.writer.Leave(24);
+    EXPECT_EQ(t.Since().bytes, leaving.size());
+}
+
 TEST(TerminalWriter, LeavingPutsTheCursorOnARowOfItsOwn) {
     const TerminalGrid screen = Screenful(80, 25, 1);
     for (int row : {10, 25}) {
         SCOPED_TRACE(row);
         Writer t(XtermCaps(), 80, 25);
         t.Show(screen);
-        const std::string bytes = t.writer_.Leave(row);
+        const std::string bytes = t.writer.Leave(row);
         EXPECT_EQ(bytes.rfind("\x1b(B\x1b[m", 0), 0u) << "normal attributes first";
         EXPECT_NE(bytes.find("\x1b[?25h"), std::string::npos) << "the cursor shown";
-        t.vt_.Feed(bytes);
-        EXPECT_EQ(t.vt_.Row(), std::min(row, 24));
-        EXPECT_EQ(t.vt_.Col(), 0);
+        t.vt.Feed(bytes);
+        EXPECT_EQ(t.vt.Row(), std::min(row, 24));
+        EXPECT_EQ(t.vt.Col(), 0);
         // Below the last row the screen has moved up by one to make room.
         const int shift = row == 25 ? 1 : 0;
-        EXPECT_EQ(t.vt_.Grid().At(23 - shift, 5), screen.At(23, 5));
+        EXPECT_EQ(t.vt.Grid().At(23 - shift, 5), screen.At(23, 5));
         if (shift) {
-            EXPECT_EQ(t.vt_.Grid().At(24, 5).ch, U' ');
+            EXPECT_EQ(t.vt.Grid().At(24, 5).ch, U' ');
         }
     }
 }

@@ -30,13 +30,15 @@ enum LongOnly {
     NewFromOption,
     ReplaceOption,
     DosboxOption,
-    DrivesOption
+    DrivesOption,
+    AsciiOption
 };
 constexpr option Options[] = {
     {"drive", required_argument, nullptr, 'd'},
     {"dosbox", optional_argument, nullptr, DosboxOption},
     {"drives", no_argument, nullptr, DrivesOption},
     {"sound", required_argument, nullptr, 's'},
+    {"ascii", no_argument, nullptr, AsciiOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"list", no_argument, nullptr, ListOption},
@@ -170,6 +172,7 @@ bool TakeOption(int c, const char* value, CommandLine& out, OptionsSeen& seen, s
             out.printDrives = true;
             ++seen.commands;
             return true;
+        case AsciiOption: out.asciiFrames = true; return true;
         case 'h': out.help = true; return true;
         case 'V': out.version = true; return true;
         case JsonOption: seen.json = true; return true;
@@ -243,7 +246,7 @@ Result<CommandLine, CommandLineError> ParseCommandLine(const std::vector<std::st
 
 std::string UsageText() {
     return "usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
-           "                  [-h] [-V] [--]\n"
+           "                  [--ascii] [-h] [-V] [--]\n"
            "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
            "                  | --fix | --sort=file|title | --missing [--] [FILE]\n"
            "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --new-from=DIR [--replace]\n"
@@ -271,12 +274,14 @@ std::string HelpText() {
            "                      what the error tone sounds on: the audio device, the\n"
            "                      terminal's bell, or nothing (auto: the device when it\n"
            "                      opens and the login is not remote, else the bell)\n"
+           "  --ascii             draw the frames with + - | = on any terminal\n"
            "  -h, --help          show this help and end\n"
            "  -V, --version       show the version and end\n"
            "  --                  end of the options\n"
            "\n"
            "Without the screen, for shells and scripts (FILE is a host path, or a DOS\n"
-           "path such as C:\\ONDIX\\JUKEBOX.DAT through the drives, which is the default):\n"
+           "path such as C:\\ONDIX\\JUKEBOX.DAT through the drives, which is the default;\n"
+           "- is standard input for --list and --check):\n"
            "  --list [FILE]       print the songs as the list shows them: number, file\n"
            "                      name and title, split by tabs, in UTF-8\n"
            "  --json              with --list: one JSON array, with each whole line too\n"

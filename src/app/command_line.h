@@ -23,6 +23,7 @@ struct CommandLine {
     std::string dosboxConfig;
     bool printDrives = false;  // --drives
     SoundOutput sound = SoundOutput::Auto;
+    bool asciiFrames = false;  // --ascii
     bool help = false;
     bool version = false;
     std::optional<PlaylistCommand> playlist;  // --list [--json], --check, --fix, --sort, --missing

@@ -19,8 +19,10 @@
 #include "console/console.h"
 #include "datafile/disk_image.h"
 #include "datafile/emergency_save.h"
+#include "editor/edit_menu.h"
 #include "platform/nonblocking_write.h"
 #include "platform/sound_output.h"
+#include "platform/standard_streams.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal_signals.h"
 #include "platform/tty_terminal.h"
@@ -36,6 +38,13 @@ int main(int argc, char** argv) {
     if (options.help) return tw::WriteOutputAndClose(STDOUT_FILENO, tw::HelpText(), 0, std::cerr);
     if (options.version)
         return tw::WriteOutputAndClose(STDOUT_FILENO, tw::VersionText(), 0, std::cerr);
+    // The screen is for a terminal: without one it ends before anything is
+    // read or written. The commands without the screen run anywhere.
+    const bool screen = !options.printDrives && !options.playlist && options.newFrom.empty();
+    if (const std::string why = screen ? tw::StreamThatIsNoTerminal() : ""; !why.empty()) {
+        std::cerr << "tunewright: " << why << "\n";
+        return 1;
+    }
     if (options.dosbox && !tw::TakeDosboxDrives(options, std::cerr)) return 2;
     if (tw::UsesDiskImages(options.drives) && !tw::MtoolsFound()) {
         std::cerr << "tunewright: " << tw::MtoolsMissingMessage << "\n";
@@ -50,7 +59,10 @@ int main(int argc, char** argv) {
     if (options.playlist) {
         std::ostringstream out;
         const int status =
-            tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, out, std::cerr);
+            options.file == "-"
+                ? tw::RunPlaylistCommandOnInput(*options.playlist, std::cin, out, std::cerr)
+                : tw::RunPlaylistCommand(*options.playlist, options.file, options.drives, out,
+                                         std::cerr);
         return tw::WriteOutputAndClose(STDOUT_FILENO, std::move(out).str(), status, std::cerr);
     }
     if (!options.newFrom.empty()) {
@@ -75,7 +87,7 @@ int main(int argc, char** argv) {
     }
     try {
         tw::Result<std::unique_ptr<tw::TtyTerminal>, tw::TerminalError> opened =
-            tw::TtyTerminal::Open(clock);
+            tw::TtyTerminal::Open(clock, options.asciiFrames);
         if (!opened.Ok()) {
             std::cerr << "tunewright: " << tw::TerminalErrorMessage(opened.Error()) << "\n";
             return 1;

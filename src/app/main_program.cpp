@@ -11,27 +11,16 @@ namespace {
 void ShowWelcome(Console& con) {
     ClearScreen(con);
     SelectTextScreen(con);
-    Locate(con, 2, 30);
-    PrintLine(con, "Tunewright");
-    SetColor(con, 7);
-    struct Placed {
-        int row, col;
-        const char* text;
+    static constexpr MenuLine Lines[] = {
+        {2, 30, KeepColour, "Tunewright"},
+        {5, 5, 7, "Welcome to the Ondix Tunewright program, which saves you the "},
+        {6, 10, 7, "trouble of having to go through a program editor."},
+        {7, 6, 7, "It will edit the file JUKEBOX.DAT, which is what contains the "},
+        {8, 5, 7, "information that comes up when you run the Jukebox program, which"},
+        {9, 8, 7, "was your free gift with the Ondix sound card."},
+        {15, 15, 10, "To proceed with the editorial, press any key"},
     };
-    static constexpr Placed Lines[] = {
-        {5, 5, "Welcome to the Ondix Tunewright program, which saves you the "},
-        {6, 10, "trouble of having to go through a program editor."},
-        {7, 6, "It will edit the file JUKEBOX.DAT, which is what contains the "},
-        {8, 5, "information that comes up when you run the Jukebox program, which"},
-        {9, 8, "was your free gift with the Ondix sound card."},
-    };
-    for (const Placed& p : Lines) {
-        Locate(con, p.row, p.col);
-        PrintLine(con, p.text);
-    }
-    SetColor(con, 10);
-    Locate(con, 15, 15);
-    PrintLine(con, "To proceed with the editorial, press any key");
+    DrawMenuLines(con, Lines);
     WaitKey(con);
 }
 
@@ -41,17 +30,14 @@ void DrawMainMenu(Console& con) {
     SetColor(con, 15, 0);
     ClearScreen(con);
     DrawTitledBox(con, MainMenuFrame);
-    Locate(con, 8, 35);
-    SetColor(con, 14);
-    PrintLine(con, "Main Menu:");
-    Locate(con, 11, 23);
-    HotkeyItem(con, "", "E", "dit an existing jukebox data file");
-    Locate(con, 12, 23);
-    HotkeyItem(con, "", "C", "reate a new jukebox data file");
-    Locate(con, 13, 23);
-    HotkeyItem(con, "", "S", "ort a jukebox data file");
-    Locate(con, 14, 23);
-    HotkeyItem(con, "", "Q", "uit");
+    static constexpr MenuLine Lines[] = {
+        {8, 35, 14, "Main Menu:"},
+        {11, 23, KeepColour, "", "E", "dit an existing jukebox data file"},
+        {12, 23, KeepColour, "", "C", "reate a new jukebox data file"},
+        {13, 23, KeepColour, "", "S", "ort a jukebox data file"},
+        {14, 23, KeepColour, "", "Q", "uit"},
+    };
+    DrawMenuLines(con, Lines);
 }
 
 void ShowClosingScreens(Console& con) {

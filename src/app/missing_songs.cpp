@@ -21,7 +21,7 @@ std::string MissingSongsReport(const SongTable& table,
                                const std::string& name, const DriveMap& drives,
                                const std::string& directory) {
     std::string report;
-    for (int i = 1; i <= static_cast<int>(table.SongCount); ++i) {
+    for (int i = 1; i <= static_cast<int>(table.songCount); ++i) {
         const std::optional<std::string> file = SongFileSought(table.slot[i]);
         if (!file) continue;
         const bool found = IsDosPath(*file)        ? DosFileFound(drives, *file)

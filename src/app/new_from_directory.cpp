@@ -55,13 +55,13 @@ SongsFromFiles SongsOfFiles(const std::vector<std::string>& hostNames) {
     std::stable_sort(named.begin(), named.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [base, name] : named) {
-        const int count = static_cast<int>(songs.table.SongCount);
+        const int count = static_cast<int>(songs.table.songCount);
         if (count == MaxSongs) {
             songs.leftOut.push_back(name);
             continue;
         }
         songs.table.slot[count + 1] = NewSongLine(base);
-        songs.table.SongCount = static_cast<float>(count + 1);
+        songs.table.songCount = static_cast<float>(count + 1);
     }
     return songs;
 }

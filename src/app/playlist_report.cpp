@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
+#include "app/json_string.h"
 #include "app/missing_songs.h"
 #include "app/new_from_directory.h"
 #include "app/playlist_sort.h"
@@ -13,7 +15,7 @@
 #include "console/cp437.h"
 #include "console/error_number.h"
 #include "datafile/data_file.h"
-#include "editor/editing_run.h"
+#include "datafile/default_data_file.h"
 #include "editor/song_table_operations.h"
 
 namespace tw {
@@ -26,14 +28,7 @@ std::string WithoutEndBlanks(const std::string& text) {
 }
 
 // The inside of a JSON string: each byte as its picture, in UTF-8.
-std::string JsonInside(std::string_view bytes) {
-    std::string json;
-    for (char c : Utf8Pictures(bytes)) {
-        if (c == '"' || c == '\\') json += '\\';
-        json += c;
-    }
-    return json;
-}
+std::string JsonInside(std::string_view bytes) { return JsonEscaped(Utf8Pictures(bytes)); }
 
 std::string JsonString(const std::string& bytes) { return '"' + JsonInside(bytes) + '"'; }
 
@@ -58,9 +53,8 @@ struct NamedFile {
 // on a host drive is shown by its host path, one in an image by its DOS path.
 Result<NamedFile> FindFile(const std::string& file, const DriveMap& drives) {
     if (!file.empty() && !IsDosPath(file)) return NamedFile{file, "", file};
-    const EditingRun defaults;
     const std::string dosPath =
-        file.empty() ? DataFileFullName(defaults.DataPath, defaults.DataFileName) : file;
+        file.empty() ? DataFileFullName(DefaultDataPath, DefaultDataFileName) : file;
     const Result<ResolvedPath> found = ResolveDosPath(drives, dosPath);
     if (!found.Ok()) return found.Error();
     if (found.Value().inImage) return NamedFile{"", dosPath, dosPath};
@@ -74,7 +68,7 @@ void Tell(std::ostream& err, const std::string& name, const std::string& message
 // Where the songs of a data file are looked for: the directory it is in,
 // a DOS path for a file named by one.
 std::string DirectoryOf(const std::string& file) {
-    if (file.empty()) return EditingRun{}.DataPath;
+    if (file.empty()) return DefaultDataPath;
     const bool dos = IsDosPath(file);
     const size_t slash = file.find_last_of(dos ? "\\/" : "/");
     if (slash == std::string::npos) return dos ? file.substr(0, 2) : ".";
@@ -102,8 +96,7 @@ int SaveOverFile(const SongTable& table, const NamedFile& f, const DriveMap& dri
 
 // No file was found: the default one is named as the edit menu names it.
 void TellNotFound(std::ostream& err, const std::string& file, ErrorNumber error) {
-    Tell(err,
-         file.empty() ? DataFileFullName(EditingRun{}.DataPath, EditingRun{}.DataFileName) : file,
+    Tell(err, file.empty() ? DataFileFullName(DefaultDataPath, DefaultDataFileName) : file,
          ErrorMessage(error));
 }
 
@@ -149,7 +142,7 @@ std::string CheckReport(const std::string& name, const ReadLog& log) {
 
 std::string SongListText(const SongTable& table) {
     std::string text;
-    for (int i = 1; i <= static_cast<int>(table.SongCount); ++i) {
+    for (int i = 1; i <= static_cast<int>(table.songCount); ++i) {
         const std::string& song = table.slot[i];
         text += std::to_string(i) + "\t" + Utf8Pictures(ShownFileName(song)) + "\t" +
                 Utf8Pictures(ShownTitle(song)) + "\n";
@@ -158,7 +151,7 @@ std::string SongListText(const SongTable& table) {
 }
 
 void WriteSongListJson(std::ostream& out, const SongTable& table) {
-    const int count = static_cast<int>(table.SongCount);
+    const int count = static_cast<int>(table.songCount);
     if (count == 0) {
         out << "[]\n";
         return;
@@ -173,6 +166,31 @@ void WriteSongListJson(std::ostream& out, const SongTable& table) {
     }
     out << "]\n";
 }
+
+namespace {
+
+// --list, --list --json and --check on a table read from `shown`.
+int ReportOnTable(PlaylistCommand command, const std::string& shown, const SongTable& table,
+                  const ReadLog& log, bool truncated, std::ostream& out, std::ostream& err) {
+    if (command == PlaylistCommand::Check) {
+        out << CheckReport(shown, log);
+        return log.empty() ? 0 : 1;
+    }
+    if (truncated) Tell(err, shown, "only the first 88 songs were loaded");
+    if (command == PlaylistCommand::List)
+        out << SongListText(table);
+    else
+        WriteSongListJson(out, table);
+    return 0;
+}
+
+// The refusal of a command that writes its file, or looks beside it, to
+// take it from standard input.
+std::string StandardInputRefusal(const std::string& option, const std::string& why) {
+    return "tunewright: " + option + " can't take its file from standard input (-): " + why + "\n";
+}
+
+}  // namespace
 
 int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const DriveMap& drives,
                        std::ostream& out, std::ostream& err) {
@@ -194,13 +212,8 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
     switch (command) {
         case PlaylistCommand::List:
         case PlaylistCommand::ListJson:
-            if (truncated) Tell(err, f.shown, "only the first 88 songs were loaded");
-            if (command == PlaylistCommand::List)
-                out << SongListText(table);
-            else
-                WriteSongListJson(out, table);
-            return 0;
-        case PlaylistCommand::Check: out << CheckReport(f.shown, log); return log.empty() ? 0 : 1;
+        case PlaylistCommand::Check:
+            return ReportOnTable(command, f.shown, table, log, truncated, out, err);
         case PlaylistCommand::Fix: {
             // A save would drop the songs after the 88th: the file stays.
             if (truncated) {
@@ -237,6 +250,10 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
 
 int RunNewFromCommand(const std::string& songDirectory, bool replace, const std::string& file,
                       const DriveMap& drives, std::ostream& err) {
+    if (file == "-") {
+        err << StandardInputRefusal("--new-from", "it writes the file");
+        return 2;
+    }
     const Result<NamedFile> named = FindFile(file, drives);
     if (!named.Ok()) {
         TellNotFound(err, file, named.Error());
@@ -270,6 +287,33 @@ int RunNewFromCommand(const std::string& songDirectory, bool replace, const std:
         return 2;
     }
     return songs.leftOut.empty() ? 0 : 1;
+}
+
+int RunPlaylistCommandOnInput(PlaylistCommand command, std::istream& in, std::ostream& out,
+                              std::ostream& err) {
+    if (command == PlaylistCommand::Missing) {
+        err << StandardInputRefusal("--missing", "it looks for the songs in the file's directory");
+        return 2;
+    }
+    if (command != PlaylistCommand::List && command != PlaylistCommand::ListJson &&
+        command != PlaylistCommand::Check) {
+        const bool fix = command == PlaylistCommand::Fix;
+        err << StandardInputRefusal(fix ? "--fix" : "--sort", "it writes the file");
+        return 2;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        Tell(err, "-", "can't be read");
+        return 2;
+    }
+    SongTable table;
+    ReadLog log;
+    const LoadResult loaded = ParseDataFile(bytes, table, &log);
+    if (!loaded.Ok()) {
+        Tell(err, "-", ErrorMessage(loaded.Error()));
+        return 2;
+    }
+    return ReportOnTable(command, "-", table, log, loaded.Value().truncated, out, err);
 }
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 // They read and write through the same reader and writer as the screens.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -42,13 +43,20 @@ void WriteSongListJson(std::ostream& out, const SongTable& table);
 int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const DriveMap& drives,
                        std::ostream& out, std::ostream& err);
 
+// The same on the data file's bytes from `in` (FILE "-": standard input,
+// a pipe too), named "-" in its lines. --list, --list --json and --check
+// only: the others, which write the file or look in its directory, are
+// refused with status 2 before anything is read.
+int RunPlaylistCommandOnInput(PlaylistCommand command, std::istream& in, std::ostream& out,
+                              std::ostream& err);
+
 // Writes a new data file `file` (as the other commands name it) holding the
 // song files of `songDirectory` (a DOS path through the drives, or a host
 // path), by the same save as Create; an existing file only with `replace`.
 // Song files that DOS can't name, and those after the 88th, are told on
 // `err`. The exit status: 0 written, 1 the file exists (nothing written) or
 // songs were left out after the 88th, 2 a directory or file that can't be
-// read or written.
+// read or written. FILE "-" is refused with status 2.
 int RunNewFromCommand(const std::string& songDirectory, bool replace, const std::string& file,
                       const DriveMap& drives, std::ostream& err);
 

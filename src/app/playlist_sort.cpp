@@ -14,7 +14,7 @@ std::string SortKey(const std::string& song, SortField by) {
 SongTable SortedTable(const SongTable& table, SortField by) {
     SongTable sorted = table;
     const auto first = sorted.slot.begin() + 1;
-    std::stable_sort(first, first + static_cast<int>(table.SongCount),
+    std::stable_sort(first, first + static_cast<int>(table.songCount),
                      [by](const std::string& a, const std::string& b) {
                          return SortKey(a, by) < SortKey(b, by);
                      });

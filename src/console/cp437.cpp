@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/utf8.h"
+
 namespace tw {
 namespace {
 
@@ -89,27 +91,13 @@ void AppendUtf8(char32_t c, std::string& out) {
 std::string Cp437FromUtf8(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80                    ? 1
-                           : lead >= 0xC2 && lead <= 0xDF ? 2
-                           : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                          : 0;
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        size_t n = 1;
-        for (; n < static_cast<size_t>(length) && i + n < text.size(); ++n) {
-            const auto next = static_cast<unsigned char>(text[i + n]);
-            if ((next & 0xC0) != 0x80) break;
-            c = (c << 6) | (next & 0x3F);
-        }
-        i += n;
-        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};  // no overlong forms
-        if (n < static_cast<size_t>(length) || c < Least[length]) continue;
-        const int b = Cp437FromUnicode(c);
+        Utf8Sequence sequence(static_cast<unsigned char>(text[i++]));
+        if (sequence.Length() == 0) continue;
+        while (!sequence.Complete() && i < text.size() &&
+               Utf8Sequence::Continues(static_cast<unsigned char>(text[i])))
+            sequence.Add(static_cast<unsigned char>(text[i++]));
+        if (!sequence.Valid()) continue;
+        const int b = Cp437FromUnicode(sequence.Value());
         if (b >= 0) out.push_back(static_cast<char>(b));
     }
     return out;

@@ -78,6 +78,17 @@ void HotkeyItem(Console& con, std::string_view prefix, std::string_view hotkey,
         PrintText(con, rest);
 }
 
+void DrawMenuLines(Console& con, std::span<const MenuLine> lines) {
+    for (const MenuLine& line : lines) {
+        Locate(con, line.row, line.column);
+        if (line.colour != KeepColour) SetColor(con, line.colour);
+        if (line.hotkey.empty())
+            PrintLine(con, line.text);
+        else
+            HotkeyItem(con, line.text, line.hotkey, line.rest);
+    }
+}
+
 void ErrorTone(Console& con) {
     if (con.sound) con.sound->ErrorToneStarts();
     PlayTone(con, 50, 0.25f);

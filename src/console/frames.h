@@ -2,6 +2,7 @@
 // two-note error sound that every screen shares.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
@@ -45,6 +46,20 @@ void DrawBox(Console& con, const Box& box);
 // 15, the rest in 7 (with a line end when `endsRow`).
 void HotkeyItem(Console& con, std::string_view prefix, std::string_view hotkey,
                 std::string_view rest, bool endsRow = true);
+
+// One line of a screen drawn from a table: at `row`, `column`, `text` in
+// the foreground `colour` (KeepColour: the one the line before left), and
+// where it has a hotkey, the hotkey and `rest` as HotkeyItem writes them.
+// Each line ends the row, as the screens' own PRINT statements did.
+constexpr int KeepColour = -1;
+struct MenuLine {
+    int row, column;
+    int colour;
+    std::string_view text;
+    std::string_view hotkey = {};
+    std::string_view rest = {};
+};
+void DrawMenuLines(Console& con, std::span<const MenuLine> lines);
 
 void ErrorTone(Console& con);
 

@@ -8,6 +8,7 @@
 
 #include "datafile/byte_search.h"
 #include "datafile/disk_image.h"
+#include "datafile/error_from_errno.h"
 #include "datafile/file_lock.h"
 #include "datafile/item_reader.h"
 #include "datafile/open_file.h"
@@ -72,7 +73,7 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log)
 
 BytePieces DataFilePieces(const SongTable& table) {
     BytePieces pieces;
-    const int count = static_cast<int>(table.SongCount);
+    const int count = static_cast<int>(table.songCount);
     for (int i = 1; i <= count && i <= MaxSongs; ++i) {
         const WrittenAround around = WrittenAroundSong(table.slot[i]);
         for (const std::string_view piece :
@@ -115,9 +116,9 @@ LoadResult LoadImageFile(SongTable& table, const ImageFile& file, ReadLog* log,
 
 }  // namespace
 
-LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
-                         const std::string& DataFileName, const ReadCheck& check) {
-    return LoadDosFile(table, drives, DataFileFullName(DataPath, DataFileName), nullptr, check);
+LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& dataPath,
+                         const std::string& dataFileName, const ReadCheck& check) {
+    return LoadDosFile(table, drives, DataFileFullName(dataPath, dataFileName), nullptr, check);
 }
 
 LoadResult LoadDosFile(SongTable& table, const DriveMap& drives, const std::string& dosPath,
@@ -184,13 +185,13 @@ Result<void, SaveError> ReplaceDataFile(const DriveMap& drives, const std::strin
 }  // namespace
 
 Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const DriveMap& drives,
-                                                 const std::string& DataPath,
-                                                 const std::string& DataFileName,
+                                                 const std::string& dataPath,
+                                                 const std::string& dataFileName,
                                                  const DiskFingerprint* expected,
                                                  const ReadCheck& check) {
     const BytePieces bytes = DataFilePieces(table);
     Result<void, SaveError> saved =
-        ReplaceDataFile(drives, DataPath, DataFileName, bytes, expected, check);
+        ReplaceDataFile(drives, dataPath, dataFileName, bytes, expected, check);
     if (!saved.Ok()) return saved.Error();
     return FingerprintOf(bytes);
 }
@@ -221,11 +222,11 @@ bool DataFileExists(const DriveMap& drives, const std::string& directory,
     return stat(file.Value().hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
-                        const std::string& DataFileName, const DiskFingerprint& fingerprint,
+DiskState DataFileState(const DriveMap& drives, const std::string& dataPath,
+                        const std::string& dataFileName, const DiskFingerprint& fingerprint,
                         const ReadCheck& check) {
     const Result<ResolvedPath> file =
-        ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
+        ResolveDosPath(drives, DataFileFullName(dataPath, dataFileName));
     if (!file.Ok()) return DiskState::AsLastSeen;
     if (!file.Value().exists) return DiskState::Gone;
     const std::optional<ImageFile>& inImage = file.Value().inImage;
@@ -236,11 +237,11 @@ DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
 }
 
 std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
-                                                   const std::string& DataPath,
-                                                   const std::string& DataFileName,
+                                                   const std::string& dataPath,
+                                                   const std::string& dataFileName,
                                                    const ReadCheck& check) {
     const Result<ResolvedPath> file =
-        ResolveDosPath(drives, DataFileFullName(DataPath, DataFileName));
+        ResolveDosPath(drives, DataFileFullName(dataPath, dataFileName));
     if (!file.Ok() || !file.Value().exists) return std::nullopt;
     const std::optional<ImageFile>& inImage = file.Value().inImage;
     if (!inImage) return FingerprintOfFile(file.Value().hostPath, check);

@@ -34,7 +34,7 @@ using LoadResult = Result<LoadedTable>;
                                            const std::string& fileName);
 
 // The item reader on bytes already in memory: empties the table, fills
-// slots 1.. and sets SongCount; stops after the 89th item. With a log, it
+// slots 1.. and sets songCount; stops after the 89th item. With a log, it
 // also notes what a save would change (read_log.h).
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log = nullptr);
 // The bytes a save writes for the table, as pieces that point into the
@@ -65,8 +65,8 @@ struct WrittenAround {
 // under a shared lock (file_lock.h: "Permission denied" when a save holds
 // it past 2 s); `check` runs after each chunk and while the lock is waited
 // for.
-LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& DataPath,
-                         const std::string& DataFileName, const ReadCheck& check = {});
+LoadResult LoadSongTable(SongTable& table, const DriveMap& drives, const std::string& dataPath,
+                         const std::string& dataFileName, const ReadCheck& check = {});
 // The same load on a file named by its full DOS path, with the read log.
 LoadResult LoadDosFile(SongTable& table, const DriveMap& drives, const std::string& dosPath,
                        ReadLog* log = nullptr, const ReadCheck& check = {});
@@ -78,8 +78,8 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
 // (see ReplaceFileContent in safe_write.h for the lock and `expected`). A
 // save gives the fingerprint of what the file now holds.
 Result<DiskFingerprint, SaveError> SaveSongTable(const SongTable& table, const DriveMap& drives,
-                                                 const std::string& DataPath,
-                                                 const std::string& DataFileName,
+                                                 const std::string& dataPath,
+                                                 const std::string& dataFileName,
                                                  const DiskFingerprint* expected = nullptr,
                                                  const ReadCheck& check = {});
 // The same save to a file named by its full DOS path.
@@ -97,14 +97,14 @@ Result<void, SaveError> WriteNewDataFile(const DriveMap& drives, const std::stri
                                   const std::string& fileName);
 // Whether the named file still holds what `fingerprint` recorded. A name
 // that no longer resolves counts as AsLastSeen: the save then reports why.
-[[nodiscard]] DiskState DataFileState(const DriveMap& drives, const std::string& DataPath,
-                                      const std::string& DataFileName,
+[[nodiscard]] DiskState DataFileState(const DriveMap& drives, const std::string& dataPath,
+                                      const std::string& dataFileName,
                                       const DiskFingerprint& fingerprint, const ReadCheck& check);
 // The fingerprint of all that the named file holds now; nothing when there
 // is no file to read.
 [[nodiscard]] std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,
-                                                                 const std::string& DataPath,
-                                                                 const std::string& DataFileName,
+                                                                 const std::string& dataPath,
+                                                                 const std::string& dataFileName,
                                                                  const ReadCheck& check);
 
 }  // namespace tw

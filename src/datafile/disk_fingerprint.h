@@ -16,9 +16,6 @@ namespace tw {
 // ProgramExit when it is to end. Empty: nothing is checked.
 using ReadCheck = std::function<void()>;
 
-// A 64-bit hash of `bytes`, several gigabytes a second.
-[[nodiscard]] std::uint64_t HashBytes(std::string_view bytes);
-
 // Bytes given as pieces that stand elsewhere, in their order.
 using BytePieces = std::vector<std::string_view>;
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "console/write_all.h"
 #include "datafile/open_file.h"
 #include "datafile/safe_write.h"
 

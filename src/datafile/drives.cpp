@@ -10,6 +10,7 @@
 
 #include "console/cp437.h"
 #include "datafile/disk_image.h"
+#include "datafile/error_from_errno.h"
 
 namespace tw {
 namespace {
@@ -131,36 +132,6 @@ Result<void> CheckDirectory(const std::string& path) {
 }
 
 }  // namespace
-
-ErrorNumber ErrorFromErrno(int e, ErrorNumber fallback) {
-    switch (e) {
-        case ENOENT:
-        case ENOTDIR:
-        case ELOOP: return ErrorNumber::PathNotFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR: return ErrorNumber::PathFileAccessError;
-        case EROFS:
-        case ETXTBSY:
-        case EBUSY:
-        case EAGAIN: return ErrorNumber::PermissionDenied;
-        case ENOMEDIUM: return ErrorNumber::DiskNotReady;
-        case EMEDIUMTYPE: return ErrorNumber::DiskMediaError;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG: return ErrorNumber::DiskFull;
-        case EMFILE:
-        case ENFILE: return ErrorNumber::TooManyFiles;
-        case ENAMETOOLONG:  // a path longer than the host takes leads nowhere
-            return ErrorNumber::PathNotFound;
-        case EINVAL:  // a name the host's file system refuses
-        case EILSEQ: return ErrorNumber::PathFileAccessError;
-        case ENXIO:
-        case ENODEV: return ErrorNumber::DiskNotReady;
-        case EIO: return ErrorNumber::DeviceIOError;
-        default: return fallback;
-    }
-}
 
 Result<ResolvedPath> ResolveDosPath(const DriveMap& drives, const std::string& dosPath) {
     char letter = dosPath.size() >= 2 && dosPath[1] == ':' ? FoldCase(dosPath[0]) : '\0';

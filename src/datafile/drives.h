@@ -66,8 +66,4 @@ Result<ResolvedPath> ResolveDosPath(const DriveMap& drives, const std::string& d
 Result<std::vector<DirectoryEntry>> ListDosDirectory(const DriveMap& drives,
                                                      const std::string& dosPath);
 
-// The error number for a failed host call with errno `e`; `fallback` where
-// the table has no row for it.
-[[nodiscard]] ErrorNumber ErrorFromErrno(int e, ErrorNumber fallback);
-
 }  // namespace tw

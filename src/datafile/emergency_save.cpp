@@ -39,7 +39,7 @@ Result<std::string, std::errc> WriteNewSaveFile(const std::string& base, const B
 }  // namespace
 
 std::size_t ContentHash(const SongTable& table) {
-    std::size_t hash = std::hash<float>{}(table.SongCount);
+    std::size_t hash = std::hash<float>{}(table.songCount);
     for (const std::string& song : table.slot) hash = HashStep(hash, HashBytes(song));
     return hash;
 }

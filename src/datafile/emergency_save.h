@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 
-#include "console/console.h"
 #include "datafile/song_table.h"
 
 namespace tw {
@@ -22,13 +21,6 @@ struct EditedTable {
     SongTable table;
     std::string hostPath;
     std::size_t savedHash = 0;
-};
-
-// How the program ends while a data file is being edited: the editing run
-// hands its table over to the end, so that the main program can keep what
-// was not saved once the screens are gone.
-struct ExitWithEditedTable : ProgramExit {
-    EditedTable edited;
 };
 
 struct EmergencySave {

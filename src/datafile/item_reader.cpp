@@ -9,6 +9,7 @@
 
 #include "datafile/byte_search.h"
 #include "datafile/drives.h"
+#include "datafile/error_from_errno.h"
 
 namespace tw {
 namespace {
@@ -330,7 +331,7 @@ LoadResult ReadSongTable(ByteSource& in, SongTable& table, ReadLog* log) {
             r.Note(ReadChange::MissingLineEnd, in.Line());
         if (in.Peek() == EndMark) r.Note(ReadChange::EndMark, in.Line());
     }
-    table.SongCount = static_cast<float>(count);
+    table.songCount = static_cast<float>(count);
     if (in.ReadError()) return ErrorFromErrno(in.ReadError(), ErrorNumber::DeviceIOError);
     return loaded;
 }

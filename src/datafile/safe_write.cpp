@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "console/write_all.h"
 #include "datafile/disk_image.h"
 #include "datafile/drives.h"
+#include "datafile/error_from_errno.h"
 #include "datafile/file_lock.h"
 #include "datafile/open_file.h"
 
@@ -388,16 +390,6 @@ std::string SaveErrorMessage(const SaveError& error, bool fullPath) {
                               : error.backupInHome ? "~/" + BaseNameOf(error.backupPath)
                                                    : BaseNameOf(error.backupPath);
     return message + ", old file kept in " + shown;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 bool WritePieces(int fd, const BytePieces& bytes) {

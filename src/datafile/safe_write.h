@@ -67,10 +67,6 @@ Result<void, SaveError> ReplaceImageFileContent(const ImageFile& file, std::stri
                                                 const DiskFingerprint* expected,
                                                 const ReadCheck& check);
 
-// Writes all of `bytes` to `fd`, going on after interrupted and short
-// writes. False with errno set when a write fails, as the host's own calls
-// around it report.
-[[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
 // The same for bytes in pieces, written from where they stand.
 [[nodiscard]] bool WritePieces(int fd, const BytePieces& bytes);
 

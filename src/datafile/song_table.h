@@ -12,7 +12,7 @@ struct SongTable {
     // Slots 1..88; slot 0 is unused and slot 89 is always empty, so that
     // reading the first free slot of a full table gives an empty text.
     std::array<std::string, MaxSongs + 2> slot{};
-    float SongCount = 0;  // whole, 0..88
+    float songCount = 0;  // whole, 0..88
 
     bool operator==(const SongTable&) const = default;
 };

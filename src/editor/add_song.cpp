@@ -30,13 +30,13 @@ void AddAt(Console& con, EditingRun& run, int line, float n) {
     const std::string name = nameOf(AskUntilTaken(
         con, [&] { return AskSongFileName(con, n); },
         [&](const std::string& entry) { return FileCanHoldSong(lineOf(nameOf(entry), "")); }));
-    run.ListFileNames[line] = name;
+    run.listFileNames[line] = name;
     const std::string typedTitle = AskUntilTaken(
         con, [&] { return AskSongTitle(con, n); },
         [&](const std::string& entry) { return FileCanHoldSong(lineOf(name, entry)); });
     const std::string title = OrPlaceholder(typedTitle);
     run.table.slot[line] = lineOf(name, typedTitle);
-    run.ListTitles[line] = " " + title;
+    run.listTitles[line] = " " + title;
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ ListRedraw AddSong(Console& con, EditingRun& run) {
     for (;;) {
         const float n = AskLineNumber(con, "Please type the number of the line to add:");
         if (n == 0) return after;
-        if (const std::optional<int> line = PickAddLine(con, n, run.table.SongCount)) {
+        if (const std::optional<int> line = PickAddLine(con, n, run.table.songCount)) {
             AddAt(con, run, *line, n);
             return after;
         }

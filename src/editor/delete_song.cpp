@@ -10,13 +10,13 @@ void DeleteSong(Console& con, EditingRun& run) {
     for (;;) {
         const float n = AskLineNumber(con, "Please type the number of the song to delete:");
         if (n == 0) return;
-        const std::optional<int> line = PickSongLine(con, n, run.table.SongCount);
+        const std::optional<int> line = PickSongLine(con, n, run.table.songCount);
         if (!line) {
             ErrorTone(con);
             continue;
         }
         RemoveLine(run.table, *line);
-        run.TopLine = TopLineAfterDelete(*line);
+        run.topLine = TopLineAfterDelete(*line);
         return;
     }
 }

@@ -6,8 +6,8 @@
 #include "console/menu.h"
 #include "datafile/data_file.h"
 #include "datafile/emergency_save.h"
-#include "datafile/file_message.h"
-#include "datafile/selection_entries.h"
+#include "dialogs/file_message.h"
+#include "dialogs/selection_entries.h"
 #include "editor/editing_run.h"
 #include "editor/song_list.h"
 
@@ -21,35 +21,24 @@ void DrawEditMenu(Console& con, const EditingRun& run) {
     SetColor(con, 15, 0);
     ClearScreen(con);
     DrawTitledBox(con, EditMenuFrame);
-    Locate(con, 5, 36);
-    SetColor(con, 14);
-    PrintLine(con, "Edit Menu");
-    Locate(con, 7, 22);
-    SetColor(con, 11);
-    PrintLine(con, "Current path for file to be edited:");
-    Locate(con, 8, 20);
-    SetColor(con, 10);
-    PrintLine(con, run.DataPath);
-    Locate(con, 10, 27);
-    SetColor(con, 11);
-    PrintLine(con, "Current file to be edited: ");
-    Locate(con, 11, 33);
-    SetColor(con, 10);
-    PrintLine(con, run.DataFileName);
-    Locate(con, 13, 27);
-    HotkeyItem(con, "", "A", "ccept current path & file");
-    Locate(con, 14, 27);
-    HotkeyItem(con, "Change ", "P", "ath");
-    Locate(con, 15, 27);
-    HotkeyItem(con, "Change ", "D", "ata file");
-    Locate(con, 16, 27);
-    HotkeyItem(con, "", "R", "eturn to the main menu");
+    const MenuLine lines[] = {
+        {5, 36, 14, "Edit Menu"},
+        {7, 22, 11, "Current path for file to be edited:"},
+        {8, 20, 10, run.dataPath},
+        {10, 27, 11, "Current file to be edited: "},
+        {11, 33, 10, run.dataFileName},
+        {13, 27, KeepColour, "", "A", "ccept current path & file"},
+        {14, 27, KeepColour, "Change ", "P", "ath"},
+        {15, 27, KeepColour, "Change ", "D", "ata file"},
+        {16, 27, KeepColour, "", "R", "eturn to the main menu"},
+    };
+    DrawMenuLines(con, lines);
 }
 
 // Loads the chosen file and runs the song list on it. A failed load keeps
 // the table as it was, so nothing is lost over a mistyped name.
 void AcceptDataFile(Console& con, EditingRun& run) {
-    const LoadResult result = LoadSongTable(run.table, *run.drives, run.DataPath, run.DataFileName,
+    const LoadResult result = LoadSongTable(run.table, *run.drives, run.dataPath, run.dataFileName,
                                             [&con] { CheckForStop(con); });
     if (!result.Ok()) {
         ShowFileMessage(con, ErrorMessage(result.Error()));
@@ -62,7 +51,7 @@ void AcceptDataFile(Console& con, EditingRun& run) {
     if (result.Value().truncated) ShowFileMessage(con, "Only the first 88 songs were loaded");
     SetColor(con, 15, 0);
     ClearScreen(con);
-    run.TopLine = 1;
+    run.topLine = 1;
     SongListScreen(con, run);
 }
 
@@ -77,12 +66,12 @@ void RunEditMenu(Console& con, EditingRun& run) {
                  }},
                 {"P",
                  [&] {
-                     EnterDataPath(con, run.DataPath);
+                     EnterDataPath(con, run.dataPath);
                      return AfterChoice::DrawAgain;
                  }},
                 {"D",
                  [&] {
-                     EnterDataFileName(con, run.DataFileName, EditMenuBaseLength, run.carry);
+                     EnterDataFileName(con, run.dataFileName, EditMenuBaseLength, run.carry);
                      return AfterChoice::DrawAgain;
                  }},
                 {"R", [] { return AfterChoice::Leave; }},

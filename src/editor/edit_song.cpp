@@ -7,6 +7,7 @@
 #include "console/frames.h"
 #include "console/line_entry.h"
 #include "console/menu.h"
+#include "console/spill_repair.h"
 #include "datafile/data_file.h"
 #include "editor/list_geometry.h"
 #include "editor/operation_prompts.h"
@@ -60,12 +61,12 @@ void DrawSubMenu(Console& con, const EditingRun& run, int line) {
     SetColor(con, 14);
     PrintText(con, "Current Filename: ");
     SetColor(con, 11);
-    PrintOnRow(con, run.ListFileNames[line]);
+    PrintOnRow(con, run.listFileNames[line]);
     Locate(con, 21, 25);
     SetColor(con, 14);
     PrintText(con, "Current Title:");
     SetColor(con, 11);
-    PrintOnRow(con, run.ListTitles[line]);
+    PrintOnRow(con, run.listTitles[line]);
     Locate(con, 22, 25);
     HotkeyItem(con, "", "R", "eturn to menu" + std::string(39, ' '));
 }
@@ -81,7 +82,7 @@ void ChangeFileName(Console& con, EditingRun& run, int line, float n) {
         });
     if (typed.empty()) return;
     const std::string name = NormalizeSongFileName(typed);
-    run.ListFileNames[line] = name;
+    run.listFileNames[line] = name;
     song = WithFileName(song, name);
 }
 
@@ -94,18 +95,16 @@ void ChangeTitle(Console& con, EditingRun& run, int line, float n) {
         });
     if (typed.empty()) return;
     song = WithTitle(song, typed);
-    run.ListTitles[line] = " " + typed;
+    run.listTitles[line] = " " + typed;
 }
 
 // Runs the entry steps of a sub-menu key. A long entry may run past the
 // sub-menu's rows, and may even scroll the screen: whatever it left outside
 // them is put back as it was, and the sub-menu draws over the rest.
 AfterChoice EntrySteps(Console& con, const std::function<void()>& steps) {
-    const Screen before = con.screen;
-    steps();
-    for (int row = 1; row <= ScreenRows; ++row)
-        for (int col = 1; col <= ScreenCols; ++col)
-            if (!SubMenuArea.Covers(row, col)) con.screen.At(row, col) = before.At(row, col);
+    RunRepairingSpills(
+        con, steps, [](int row, int col) { return SubMenuArea.Covers(row, col); },
+        [&con](int row, int col, const Cell& before) { con.screen.At(row, col) = before; });
     return AfterChoice::DrawAgain;
 }
 
@@ -117,15 +116,15 @@ ListRedraw EditSong(Console& con, EditingRun& run) {
     for (;;) {
         n = AskSongNumber(con);
         if (n == 0) return ListRedraw::Legend;
-        if (const std::optional<int> picked = PickSongLine(con, n, run.table.SongCount)) {
+        if (const std::optional<int> picked = PickSongLine(con, n, run.table.songCount)) {
             line = *picked;
             break;
         }
         ErrorTone(con);
     }
     // The song's own values, also when it is not on the page.
-    run.ListFileNames[line] = ListFileNameOf(run.table.slot[line]);
-    run.ListTitles[line] = ListTitleOf(run.table.slot[line]);
+    run.listFileNames[line] = ListFileNameOf(run.table.slot[line]);
+    run.listTitles[line] = ListTitleOf(run.table.slot[line]);
     RunMenu(con, [&] { DrawSubMenu(con, run, line); },
             {
                 {"F", [&] { return EntrySteps(con, [&] { ChangeFileName(con, run, line, n); }); }},

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "datafile/default_data_file.h"
 #include "datafile/disk_fingerprint.h"
 #include "datafile/drives.h"
 #include "datafile/file_name_rules.h"
@@ -15,8 +16,8 @@ namespace tw {
 
 struct EditingRun {
     const DriveMap* drives = nullptr;
-    std::string DataPath = "C:\\ONDIX";
-    std::string DataFileName = "JUKEBOX.DAT";
+    std::string dataPath = DefaultDataPath;
+    std::string dataFileName = DefaultDataFileName;
     FileNameCarry carry;  // base and extension carried between name entries
     SongTable table;
     // The data file the table was last loaded from (empty before the first
@@ -28,9 +29,9 @@ struct EditingRun {
     // save has written it so).
     DiskFingerprint onDisk;
     bool dropsSongs = false;
-    float TopLine = 1;
-    std::array<std::string, MaxSongs + 2> ListFileNames{};
-    std::array<std::string, MaxSongs + 2> ListTitles{};
+    float topLine = 1;
+    std::array<std::string, MaxSongs + 2> listFileNames{};
+    std::array<std::string, MaxSongs + 2> listTitles{};
 };
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/spill_repair.h"
 #include "editor/list_geometry.h"
 
 namespace tw {
@@ -23,16 +24,21 @@ bool Covers(ListRedraw level, int row, int col) {
 
 }  // namespace
 
-ListRepaint RepaintAfter(const Screen& before, const Screen& after, ListRedraw asked) {
-    ListRedraw level = asked;
-    for (int row = 1; row <= ScreenRows; ++row)
-        for (int col = 1; col <= ScreenCols; ++col) {
-            if (before.At(row, col) == after.At(row, col) || Covers(level, row, col)) continue;
-            if (!Covers(ListRedraw::Frame, row, col)) return {true, ListRedraw::Frame};
-            level = std::min(level, Covers(ListRedraw::Legend, row, col) ? ListRedraw::Legend
-                                                                         : ListRedraw::Frame);
-        }
-    return {false, level};
+ListRepaint RepaintAfter(Console& con, const std::function<ListRedraw()>& operation) {
+    ListRepaint repaint{false, ListRedraw::Page};
+    RunRepairingSpills(
+        con, [&] { repaint.level = operation(); },
+        [&](int row, int col) { return repaint.clearFirst || Covers(repaint.level, row, col); },
+        [&](int row, int col, const Cell&) {
+            if (!Covers(ListRedraw::Frame, row, col)) {
+                repaint = {true, ListRedraw::Frame};
+                return;
+            }
+            repaint.level =
+                std::min(repaint.level, Covers(ListRedraw::Legend, row, col) ? ListRedraw::Legend
+                                                                             : ListRedraw::Frame);
+        });
+    return repaint;
 }
 
 }  // namespace tw

@@ -2,7 +2,9 @@
 // command legend, or only the page (indicators and the twelve rows).
 #pragma once
 
-#include "console/screen.h"
+#include <functional>
+
+#include "console/console.h"
 
 namespace tw {
 
@@ -13,11 +15,12 @@ struct ListRepaint {
     ListRedraw level;
 };
 
-// What the list must draw after an operation that asked for `asked`, so
-// that nothing the operation left on the screen outlives it: a level that
-// draws over every cell that changed since `before`, or a cleared screen
-// and Frame when something changed outside the list's frames (a line entry
-// that wrapped past them or scrolled the screen).
-ListRepaint RepaintAfter(const Screen& before, const Screen& after, ListRedraw asked);
+// Runs an operation that draws over the legend, and gives what the list
+// must draw after it so that nothing the operation left on the screen
+// outlives it: the level it asked for, widened to draw over every cell it
+// changed, or a cleared screen and Frame when something changed outside
+// the list's frames (a line entry that wrapped past them or scrolled the
+// screen).
+ListRepaint RepaintAfter(Console& con, const std::function<ListRedraw()>& operation);
 
 }  // namespace tw

@@ -44,14 +44,14 @@ void MoveSong(Console& con, EditingRun& run) {
     for (;;) {
         const float s = AskLineNumber(con, "Please type the number of the line to move:");
         if (s == 0) return;
-        const std::optional<int> source = PickMoveSource(con, s, table.SongCount);
+        const std::optional<int> source = PickMoveSource(con, s, table.songCount);
         if (!source) {
             ErrorTone(con);
             continue;
         }
         const float t = AskLineNumber(con, "Please type the number of the line to move to:");
         if (t == 0) return;
-        const std::optional<int> target = PickMoveTarget(con, t, table.SongCount);
+        const std::optional<int> target = PickMoveTarget(con, t, table.songCount);
         if (!target) {
             ErrorTone(con);
             continue;
@@ -62,7 +62,7 @@ void MoveSong(Console& con, EditingRun& run) {
             ExchangeLines(table, *source, *target);
         } else {
             OverwriteLine(table, *source, *target);
-            run.TopLine = TopLineAfterOverwrite(*source, table.SongCount);
+            run.topLine = TopLineAfterOverwrite(*source, table.songCount);
         }
         return;
     }

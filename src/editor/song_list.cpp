@@ -6,7 +6,7 @@
 #include "console/frames.h"
 #include "datafile/data_file.h"
 #include "datafile/emergency_save.h"
-#include "datafile/file_message.h"
+#include "dialogs/file_message.h"
 #include "editor/add_song.h"
 #include "editor/delete_song.h"
 #include "editor/edit_song.h"
@@ -58,9 +58,9 @@ void DrawIndicator(Console& con, int row, char arrow, std::string_view keyName, 
 }
 
 void DrawPage(Console& con, EditingRun& run) {
-    const float count = run.table.SongCount;
-    if (count < 12) run.TopLine = 1;
-    const float top = run.TopLine;
+    const float count = run.table.songCount;
+    if (count < 12) run.topLine = 1;
+    const float top = run.topLine;
     DrawIndicator(con, UpIndicatorRow, UpArrow, "PgUp", top > 1);
     DrawIndicator(con, DownIndicatorRow, DownArrow, "PgDn",
                   top < MaxSongs - 11 && top < count - 11);
@@ -68,17 +68,17 @@ void DrawPage(Console& con, EditingRun& run) {
     for (int k = 0; k <= 11; ++k) {
         const float i = top + static_cast<float>(k);
         const int line = ToInteger(con, i);
-        run.ListFileNames[line] = ListFileNameOf(run.table.slot[line]);
-        run.ListTitles[line] = ListTitleOf(run.table.slot[line]);
+        run.listFileNames[line] = ListFileNameOf(run.table.slot[line]);
+        run.listTitles[line] = ListTitleOf(run.table.slot[line]);
         Locate(con, 5 + k, 14);
         SetColor(con, 12);
         PrintNumber(con, i, false);
         Locate(con, 5 + k, 20);
         SetColor(con, 10);
-        PrintText(con, run.ListFileNames[line]);
+        PrintText(con, run.listFileNames[line]);
         Locate(con, 5 + k, 30);
         SetColor(con, 11);
-        PrintText(con, run.ListTitles[line]);
+        PrintText(con, run.listTitles[line]);
     }
 }
 
@@ -93,9 +93,7 @@ void Draw(Console& con, EditingRun& run, ListRedraw level) {
 // Runs an operation that draws over the legend, and gives the level it
 // asks for, widened to cover whatever its entries left on the screen.
 ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operation) {
-    const Screen before = con.screen;
-    const ListRedraw asked = operation();
-    const ListRepaint repaint = RepaintAfter(before, con.screen, asked);
+    const ListRepaint repaint = RepaintAfter(con, operation);
     if (repaint.clearFirst) {
         SetColor(con, 15, 0);
         ClearScreen(con);
@@ -109,7 +107,7 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
 // but then failed put them there).
 bool ChangedOnDisk(const EditingRun& run, const DiskFingerprint& expected, const ReadCheck& check) {
     auto holds = [&](const DiskFingerprint& bytes) {
-        return DataFileState(*run.drives, run.DataPath, run.DataFileName, bytes, check) ==
+        return DataFileState(*run.drives, run.dataPath, run.dataFileName, bytes, check) ==
                DiskState::AsLastSeen;
     };
     return !holds(expected) && !holds(FingerprintOf(DataFilePieces(run.table)));
@@ -131,7 +129,7 @@ ListRedraw Save(Console& con, EditingRun& run) {
         if (expected && ChangedOnDisk(run, *expected, check)) {
             if (!AskYesNo(con, "File changed on disk. Replace it (Y/N)?"))
                 return ListRedraw::Legend;
-            expected = DataFileFingerprint(*run.drives, run.DataPath, run.DataFileName, check);
+            expected = DataFileFingerprint(*run.drives, run.dataPath, run.dataFileName, check);
         }
         if (run.dropsSongs && !droppingAgreed) {
             if (!AskYesNo(con, "Only 88 songs will be saved. Save (Y/N)?"))
@@ -139,7 +137,7 @@ ListRedraw Save(Console& con, EditingRun& run) {
             droppingAgreed = true;
         }
         const Result<DiskFingerprint, SaveError> saved =
-            SaveSongTable(run.table, *run.drives, run.DataPath, run.DataFileName,
+            SaveSongTable(run.table, *run.drives, run.dataPath, run.dataFileName,
                           expected ? &*expected : nullptr, check);
         if (saved.Ok()) {
             run.savedHash = ContentHash(run.table);
@@ -156,19 +154,19 @@ ListRedraw Save(Console& con, EditingRun& run) {
 }  // namespace
 
 void SongListScreen(Console& con, EditingRun& run) {
-    run.TopLine = 1;
+    run.topLine = 1;
     std::optional<ListRedraw> redraw = ListRedraw::Frame;
     for (;;) {
         if (redraw) Draw(con, run, *redraw);
         const std::string key = UpperCase(WaitKey(con));
-        const PagingStep step = PagingKey(key, run.TopLine, run.table.SongCount);
+        const PagingStep step = PagingKey(key, run.topLine, run.table.songCount);
         if (step.answer == PagingAnswer::Tone) {
             ErrorTone(con);
             redraw.reset();
             continue;
         }
         if (step.answer == PagingAnswer::Moved) {
-            run.TopLine = step.topLine;
+            run.topLine = step.topLine;
             redraw = ListRedraw::Page;
             continue;
         }

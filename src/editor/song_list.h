@@ -7,7 +7,7 @@
 
 namespace tw {
 
-// Shows the list of `run.table` from TopLine 1 until R is pressed.
+// Shows the list of `run.table` from topLine 1 until R is pressed.
 void SongListScreen(Console& con, EditingRun& run);
 
 }  // namespace tw

@@ -6,7 +6,7 @@
 namespace tw {
 namespace {
 
-int Count(const SongTable& table) { return static_cast<int>(table.SongCount); }
+int Count(const SongTable& table) { return static_cast<int>(table.songCount); }
 
 std::string ExtendedKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
@@ -74,12 +74,12 @@ void RemoveLine(SongTable& table, int line) {
     const int n = Count(table);
     for (int k = line + 1; k <= n; ++k) table.slot[k - 1] = std::move(table.slot[k]);
     table.slot[n].clear();
-    table.SongCount -= 1;
+    table.songCount -= 1;
 }
 
 void OpenGap(SongTable& table, int line) {
     for (int k = Count(table); k >= line; --k) table.slot[k + 1] = table.slot[k];
-    table.SongCount += 1;
+    table.songCount += 1;
 }
 
 void ExchangeLines(SongTable& table, int source, int target) {

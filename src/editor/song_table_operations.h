@@ -66,7 +66,7 @@ float TopLineAfterOverwrite(int source, float songCount);
 enum class PagingAnswer { Moved, Tone, NotPaging };
 struct PagingStep {
     PagingAnswer answer;
-    float topLine;  // the new TopLine when Moved
+    float topLine;  // the new topLine when Moved
 };
 // Up, PgUp, Down and PgDn by the paging rules; any other key, and a paging
 // key that none of its rules takes, is NotPaging.

@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/square_wave.h"
 #include "console/tone.h"
+#include "platform/square_wave.h"
+#include "platform/steady_clock.h"
 
 namespace tw {
 namespace {
@@ -41,17 +42,6 @@ constexpr double BeepSeconds = 0.1;
 // the device holds. One held by a device that has stopped taking samples is
 // left behind, as the process is ending anyway.
 constexpr auto StopWait = std::chrono::milliseconds(500);
-
-using MonotonicClock = std::chrono::steady_clock;
-
-double Now() {
-    return std::chrono::duration<double>(MonotonicClock::now().time_since_epoch()).count();
-}
-
-MonotonicClock::time_point TimePoint(double seconds) {
-    return MonotonicClock::time_point(std::chrono::duration_cast<MonotonicClock::duration>(
-        std::chrono::duration<double>(seconds)));
-}
 
 // With no sound card ALSA reports "cannot find card" and the like on stderr,
 // which is the terminal.
@@ -132,7 +122,7 @@ struct AlsaSound::Player {
 void AlsaSound::Player::Queue(int divisor, double seconds) {
     // The console has waited for the tone before by its queue rule: this one
     // starts now or, when that tone has not quite ended, right after it.
-    const double start = std::max(Now(), queuedEnd);
+    const double start = std::max(MonotonicNow(), queuedEnd);
     queuedEnd = start + seconds;
     {
         std::lock_guard lock(mutex);
@@ -150,7 +140,7 @@ void AlsaSound::Player::Run() {
             if (stopping) break;
             if (!streaming) {
                 wake.wait(lock, due);
-            } else if (!wake.wait_until(lock, TimePoint(end + IdleSeconds), due)) {
+            } else if (!wake.wait_until(lock, MonotonicTimePoint(end + IdleSeconds), due)) {
                 lock.unlock();
                 snd_pcm_drain(pcm);
                 streaming = false;
@@ -276,7 +266,7 @@ void AlsaSound::Beep() {
     }
     // A beep while the device still sounds is dropped, so that a held key
     // cannot pile up beeps that go on long after it is let go.
-    if (Now() < player_->queuedEnd) return;
+    if (MonotonicNow() < player_->queuedEnd) return;
     player_->Queue(ToneDivisor(BeepFrequency), BeepSeconds);
 }
 

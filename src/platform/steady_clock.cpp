@@ -10,10 +10,16 @@ namespace tw {
 
 // std::chrono::steady_clock is CLOCK_MONOTONIC here, so sleeping on that
 // clock with an absolute time lands exactly on Now()'s time base.
-Seconds SteadyClock::Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+Seconds MonotonicNow() {
+    return std::chrono::duration<double>(MonotonicClock::now().time_since_epoch()).count();
 }
+
+MonotonicClock::time_point MonotonicTimePoint(Seconds when) {
+    return MonotonicClock::time_point(
+        std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::duration<double>(when)));
+}
+
+Seconds SteadyClock::Now() { return MonotonicNow(); }
 
 void SteadyClock::SleepUntil(Seconds when) {
     timespec at{};

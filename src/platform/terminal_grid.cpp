@@ -27,11 +27,12 @@ TerminalCell TerminalCellOf(const Cell& cell, const TerminalLook& look) {
             out.style.reverse = bg != 0;
             break;
     }
-    if (look.utf8) {
+    const bool frame = LineDrawingLetter(cell.ch) != '\0';
+    if (look.utf8 && !(frame && look.asciiFrames)) {
         out.ch = Cp437Picture(cell.ch);
         return out;
     }
-    const char letter = LineDrawingLetter(cell.ch);
+    const char letter = look.asciiFrames ? '\0' : LineDrawingLetter(cell.ch);
     const size_t at = letter ? look.lineDrawing.find(letter) : std::string::npos;
     if (at != std::string::npos && at % 2 == 0 && at + 1 < look.lineDrawing.size()) {
         out.ch = static_cast<unsigned char>(look.lineDrawing[at + 1]);

@@ -23,11 +23,9 @@ struct TerminalLook {
     // characters it shows them as (terminfo's acsc pairs); empty when the
     // terminal has no such set.
     std::string lineDrawing;
+    // Frames of plain ASCII (+ - | =) whatever the terminal could draw.
+    bool asciiFrames = false;
 };
-
-// The terminal's palette index of a DOS colour: the PC numbers blue 1 and
-// red 4 the other way round.
-constexpr int PaletteIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
 
 TerminalCell TerminalCellOf(const Cell& cell, const TerminalLook& look);
 

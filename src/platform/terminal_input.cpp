@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/terminal_keys.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_keys.h"
 #include "platform/terminfo.h"
 
 namespace tw {
@@ -24,7 +25,7 @@ KeyModes TerminalKeyModes(const TerminalCapabilities& caps) {
     modes.keypadOn = WithoutPadding(TerminfoString("smkx"));
     std::string pasteOn = WithoutPadding(TerminfoString("BE"));
     std::string pasteOff = WithoutPadding(TerminfoString("BD"));
-    if (pasteOn.empty() && caps.civis.starts_with("\x1b[?")) {
+    if (pasteOn.empty() && caps[Capability::Civis].starts_with("\x1b[?")) {
         pasteOn = "\x1b[?2004h";
         pasteOff = "\x1b[?2004l";
     }

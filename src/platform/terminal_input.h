@@ -6,9 +6,11 @@
 #include <termios.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/devices.h"
-#include "console/key_decoder.h"
+#include "platform/key_decoder.h"
 #include "platform/terminal_output.h"
 
 namespace tw {
@@ -39,6 +41,9 @@ public:
     void GiveModesBack();
     // The escape sequences of the loaded terminfo entry's keys.
     void LearnTerminalKeys();
+    // The characters the bytes 128-255 stand for, in a locale of one byte
+    // a character.
+    void SetUpperHalf(std::vector<char32_t> upper) { decoder_.SetUpperHalf(std::move(upper)); }
 
     // Takes what the keyboard has sent; `readable`: poll already said so.
     // Whether bytes came.

@@ -35,9 +35,6 @@ void AppendRendition(std::string& out, size_t& last, const std::string& piece) {
     out += piece;
 }
 
-// A palette index as setf and setb number colours (blue and red swapped).
-int SwappedIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
-
 }  // namespace
 
 std::string WithoutPadding(const std::string& s) {
@@ -56,29 +53,26 @@ std::string WithoutPadding(const std::string& s) {
 }
 
 TerminalWriter::TerminalWriter(const TerminalCapabilities& caps) : caps_(caps) {
-    for (std::string* s :
-         {&caps_.cup,   &caps_.home,  &caps_.hpa,   &caps_.vpa,   &caps_.cuf,  &caps_.cub,
-          &caps_.cuu,   &caps_.cud,   &caps_.cuf1,  &caps_.cub1,  &caps_.cuu1, &caps_.cud1,
-          &caps_.csr,   &caps_.ind,   &caps_.ri,    &caps_.indn,  &caps_.rin,  &caps_.clear,
-          &caps_.el,    &caps_.ech,   &caps_.rep,   &caps_.sgr0,  &caps_.bold, &caps_.blink,
-          &caps_.rev,   &caps_.setaf, &caps_.setab, &caps_.setf,  &caps_.setb, &caps_.smacs,
-          &caps_.rmacs, &caps_.civis, &caps_.cnorm, &caps_.cvvis, &caps_.ss,   &caps_.se})
-        *s = WithoutPadding(*s);
+    for (std::string& s : caps_.strings) s = WithoutPadding(s);
     // A plain line feed also returns the carriage where the terminal's output
     // modes say so; motion uses it only after a carriage return.
-    if (caps_.cud1 == "\n") caps_.cud1.clear();
+    if (caps_[Capability::Cud1] == "\n") caps_[Capability::Cud1].clear();
     sgr0EndsLineDrawing_ =
-        !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos;
+        !caps_[Capability::Rmacs].empty() &&
+        caps_[Capability::Sgr0].find(caps_[Capability::Rmacs]) != std::string::npos;
     // The ANSI scroll region goes back to the whole terminal without
     // numbers. A region left between frames needs a terminal whose last
     // column does not wrap at once, which would scroll it.
-    if (caps_.csr == "\x1b[%i%p1%d;%p2%dr") regionReset_ = "\x1b[r";
-    keepsRegion_ = !regionReset_.empty() && (caps_.xenl || !caps_.am);
+    if (caps_[Capability::Csr] == "\x1b[%i%p1%d;%p2%dr") regionReset_ = "\x1b[r";
+    keepsRegion_ =
+        !regionReset_.empty() && (caps_[CapabilityFlag::Xenl] || !caps_[CapabilityFlag::Am]);
     // The repeat is used for the cells after one written as usual: where it
     // leads with the character itself and the rest does not depend on it.
-    if (!caps_.rep.empty()) {
-        const std::string x = ExpandCapability(caps_.rep, 'x', 3).value_or(std::string());
-        const std::string y = ExpandCapability(caps_.rep, 'y', 3).value_or(std::string());
+    if (!caps_[Capability::Rep].empty()) {
+        const std::string x =
+            ExpandCapability(caps_[Capability::Rep], 'x', 3).value_or(std::string());
+        const std::string y =
+            ExpandCapability(caps_[Capability::Rep], 'y', 3).value_or(std::string());
         repeats_ = x.size() > 1 && x[0] == 'x' && y[0] == 'y' && x.compare(1, x.npos, y, 1) == 0;
     }
 }
@@ -125,7 +119,7 @@ void TerminalWriter::Forget(int width, int height) {
 }
 
 TerminalCell TerminalWriter::Erased() const {
-    return Erased(caps_.bce && pen_.known ? pen_.style.bg : DefaultColour);
+    return Erased(caps_[CapabilityFlag::Bce] && pen_.known ? pen_.style.bg : DefaultColour);
 }
 
 TerminalCell TerminalWriter::Erased(int bg) {
@@ -144,23 +138,25 @@ void TerminalWriter::AppendStyle(std::string& out, Pen& pen, const TerminalStyle
     TerminalStyle from = reset ? TerminalStyle{} : was;
     size_t last = std::string::npos;
     if (reset) {
-        AppendRendition(out, last, caps_.sgr0);
+        AppendRendition(out, last, caps_[Capability::Sgr0]);
         if (sgr0EndsLineDrawing_) {
             pen.lineDrawing = false;
             pen.charsetKnown = true;
         }
     }
-    if (want.bold && !from.bold) AppendRendition(out, last, caps_.bold);
-    if (want.blink && !from.blink) AppendRendition(out, last, caps_.blink);
-    if (want.reverse && !from.reverse) AppendRendition(out, last, caps_.rev);
+    if (want.bold && !from.bold) AppendRendition(out, last, caps_[Capability::Bold]);
+    if (want.blink && !from.blink) AppendRendition(out, last, caps_[Capability::Blink]);
+    if (want.reverse && !from.reverse) AppendRendition(out, last, caps_[Capability::Rev]);
     if (want.fg != from.fg && want.fg != DefaultColour)
         AppendRendition(out, last,
-                        !caps_.setaf.empty() ? Expand(caps_.setaf, want.fg)
-                                             : Expand(caps_.setf, SwappedIndex(want.fg)));
+                        !caps_[Capability::Setaf].empty()
+                            ? Expand(caps_[Capability::Setaf], want.fg)
+                            : Expand(caps_[Capability::Setf], PaletteIndex(want.fg)));
     if (want.bg != from.bg && want.bg != DefaultColour)
         AppendRendition(out, last,
-                        !caps_.setab.empty() ? Expand(caps_.setab, want.bg)
-                                             : Expand(caps_.setb, SwappedIndex(want.bg)));
+                        !caps_[Capability::Setab].empty()
+                            ? Expand(caps_[Capability::Setab], want.bg)
+                            : Expand(caps_[Capability::Setb], PaletteIndex(want.bg)));
     pen.style = want;
     pen.known = true;
 }
@@ -168,7 +164,7 @@ void TerminalWriter::AppendStyle(std::string& out, Pen& pen, const TerminalStyle
 void TerminalWriter::AppendCell(std::string& out, Pen& pen, const TerminalCell& cell) const {
     AppendStyle(out, pen, cell.style);
     if (!pen.charsetKnown || pen.lineDrawing != cell.lineDrawing) {
-        out += cell.lineDrawing ? caps_.smacs : caps_.rmacs;
+        out += cell.lineDrawing ? caps_[Capability::Smacs] : caps_[Capability::Rmacs];
         pen.lineDrawing = cell.lineDrawing;
         pen.charsetKnown = true;
     }
@@ -183,6 +179,7 @@ void TerminalWriter::Put(std::string& out, int row, int col, const TerminalCell&
         written.style.bold = pen_.style.bold;
     }
     AppendCell(out, pen_, written);
+    ++counters_.cellsWritten;
     shown_.At(row, col) = written;
     known_[IndexOf(row, col)] = true;
     at_ = After(row, col);
@@ -192,7 +189,7 @@ TerminalWriter::Position TerminalWriter::After(int row, int col) const {
     if (col + 1 < shown_.width) return {row, col + 1};
     // The wrap is pending or done, depending on the terminal: only an
     // absolute move or a carriage return is sure to land.
-    return caps_.xenl ? Position{row, -1} : Position{};
+    return caps_[CapabilityFlag::Xenl] ? Position{row, -1} : Position{};
 }
 
 const std::string& TerminalWriter::Motion(int row, int col) const {
@@ -209,11 +206,11 @@ const std::string& TerminalWriter::Motion(int row, int col) const {
 }
 
 std::string TerminalWriter::CheapestMotion(int row, int col) const {
-    std::string best = Expand(caps_.cup, row, col);
+    std::string best = Expand(caps_[Capability::Cup], row, col);
     auto consider = [&best](std::string s) {
         if (best.empty() || s.size() < best.size()) best = std::move(s);
     };
-    if (row == 0 && col == 0 && !caps_.home.empty()) consider(caps_.home);
+    if (row == 0 && col == 0 && !caps_[Capability::Home].empty()) consider(caps_[Capability::Home]);
     if (at_.row < 0) return best;
 
     // Up or down first, then along the row.
@@ -228,36 +225,48 @@ std::string TerminalWriter::CheapestMotion(int row, int col) const {
     } else if (!MovesFreely(at_.row, row)) {
         // Only addressing is sure to cross a margin of the scroll region.
     } else if (down > 0) {
-        if (!caps_.cud.empty()) verticals.push_back({Expand(caps_.cud, down), at_.col});
-        if (!caps_.cud1.empty()) verticals.push_back({Repeat(caps_.cud1, down), at_.col});
+        if (!caps_[Capability::Cud].empty())
+            verticals.push_back({Expand(caps_[Capability::Cud], down), at_.col});
+        if (!caps_[Capability::Cud1].empty())
+            verticals.push_back({Repeat(caps_[Capability::Cud1], down), at_.col});
         verticals.push_back({"\r" + std::string(static_cast<size_t>(down), '\n'), 0});
     } else {
-        if (!caps_.cuu.empty()) verticals.push_back({Expand(caps_.cuu, -down), at_.col});
-        if (!caps_.cuu1.empty()) verticals.push_back({Repeat(caps_.cuu1, -down), at_.col});
+        if (!caps_[Capability::Cuu].empty())
+            verticals.push_back({Expand(caps_[Capability::Cuu], -down), at_.col});
+        if (!caps_[Capability::Cuu1].empty())
+            verticals.push_back({Repeat(caps_[Capability::Cuu1], -down), at_.col});
     }
-    if (down != 0 && !caps_.vpa.empty()) verticals.push_back({Expand(caps_.vpa, row), at_.col});
+    if (down != 0 && !caps_[Capability::Vpa].empty())
+        verticals.push_back({Expand(caps_[Capability::Vpa], row), at_.col});
 
     for (const Vertical& v : verticals) {
         if (v.col == col) {
             consider(v.bytes);
             continue;
         }
-        if (!caps_.hpa.empty()) consider(v.bytes + Expand(caps_.hpa, col));
+        if (!caps_[Capability::Hpa].empty())
+            consider(v.bytes + Expand(caps_[Capability::Hpa], col));
         std::string fromStart = v.bytes + "\r";
         if (col > 0) {
-            if (!caps_.cuf.empty()) consider(fromStart + Expand(caps_.cuf, col));
-            if (!caps_.cuf1.empty() && col <= 8) consider(fromStart + Repeat(caps_.cuf1, col));
+            if (!caps_[Capability::Cuf].empty())
+                consider(fromStart + Expand(caps_[Capability::Cuf], col));
+            if (!caps_[Capability::Cuf1].empty() && col <= 8)
+                consider(fromStart + Repeat(caps_[Capability::Cuf1], col));
         } else {
             consider(fromStart);
         }
         if (v.col < 0) continue;
         const int right = col - v.col;
         if (right > 0) {
-            if (!caps_.cuf.empty()) consider(v.bytes + Expand(caps_.cuf, right));
-            if (!caps_.cuf1.empty() && right <= 8) consider(v.bytes + Repeat(caps_.cuf1, right));
+            if (!caps_[Capability::Cuf].empty())
+                consider(v.bytes + Expand(caps_[Capability::Cuf], right));
+            if (!caps_[Capability::Cuf1].empty() && right <= 8)
+                consider(v.bytes + Repeat(caps_[Capability::Cuf1], right));
         } else {
-            if (!caps_.cub.empty()) consider(v.bytes + Expand(caps_.cub, -right));
-            if (!caps_.cub1.empty() && -right <= 8) consider(v.bytes + Repeat(caps_.cub1, -right));
+            if (!caps_[Capability::Cub].empty())
+                consider(v.bytes + Expand(caps_[Capability::Cub], -right));
+            if (!caps_[Capability::Cub1].empty() && -right <= 8)
+                consider(v.bytes + Repeat(caps_[Capability::Cub1], -right));
         }
     }
     return best;
@@ -272,7 +281,8 @@ bool TerminalWriter::MovesFreely(int from, int to) const {
 void TerminalWriter::SetScrollRegion(std::string& out, int top, int bottom) {
     const bool whole = top == 0 && bottom == shown_.height - 1;
     if (regionKnown_ && regionTop_ == top && regionBottom_ == (whole ? -1 : bottom)) return;
-    out += whole && !regionReset_.empty() ? regionReset_ : Expand(caps_.csr, top, bottom);
+    out +=
+        whole && !regionReset_.empty() ? regionReset_ : Expand(caps_[Capability::Csr], top, bottom);
     regionTop_ = top;
     regionBottom_ = whole ? -1 : bottom;
     regionKnown_ = true;
@@ -293,7 +303,7 @@ void TerminalWriter::PlainPenForErase(std::string& out) {
     if (!pen_.known) return;
     TerminalStyle plain = pen_.style;
     plain.reverse = false;
-    if (!caps_.bce) plain.bold = false;
+    if (!caps_[CapabilityFlag::Bce]) plain.bold = false;
     AppendStyle(out, pen_, plain);
 }
 
@@ -310,13 +320,13 @@ void TerminalWriter::ClearAll(std::string& out, const TerminalGrid& target) {
     blank.bold = blank.blink = blank.reverse = false;
     AppendStyle(out, pen_, blank);
     if (!regionKnown_) SetScrollRegion(out, 0, shown_.height - 1);
-    if (!caps_.clear.empty()) {
-        out += caps_.clear;
+    if (!caps_[Capability::Clear].empty()) {
+        out += caps_[Capability::Clear];
         shown_.cells.assign(shown_.cells.size(), Erased());
         known_.assign(known_.size(), true);
         at_ = {0, 0};
     } else {
-        out += Expand(caps_.cup, 0, 0);
+        out += Expand(caps_[Capability::Cup], 0, 0);
         at_ = {0, 0};
     }
     cleared_ = true;
@@ -405,7 +415,7 @@ size_t TerminalWriter::RowCost(const TerminalGrid& target, int row,
 void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& target,
                                      std::vector<char>& settled) {
     const int h = shown_.height;
-    if (caps_.csr.empty() || h < 3) return;
+    if (caps_[Capability::Csr].empty() || h < 3) return;
     const auto changedRows = std::count(settled.begin(), settled.end(), 0);
     if (changedRows < 2) return;
 
@@ -414,12 +424,14 @@ void TerminalWriter::ScrollWherePays(std::string& out, const TerminalGrid& targe
         int top = 0, bottom = 0, by = 0;
         int first = 0, last = 0;  // the rows the shift brings into place
     } best;
-    const TerminalCell blank = Erased(caps_.bce ? target.At(0, 0).style.bg : DefaultColour);
-    const long overhead = static_cast<long>(Expand(caps_.csr, 0, h - 1).size() * 2 + 16);
+    const TerminalCell blank =
+        Erased(caps_[CapabilityFlag::Bce] ? target.At(0, 0).style.bg : DefaultColour);
+    const long overhead =
+        static_cast<long>(Expand(caps_[Capability::Csr], 0, h - 1).size() * 2 + 16);
     for (int by = -MaxScroll; by <= MaxScroll; ++by) {
         if (by == 0) continue;
-        if (by > 0 ? caps_.ind.empty() && caps_.indn.empty()
-                   : caps_.ri.empty() && caps_.rin.empty())
+        if (by > 0 ? caps_[Capability::Ind].empty() && caps_[Capability::Indn].empty()
+                   : caps_[Capability::Ri].empty() && caps_[Capability::Rin].empty())
             continue;
         for (int row = 0; row < h;) {
             const int from = row + by;
@@ -463,7 +475,7 @@ void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int to
     const int h = shown_.height;
     const int w = shown_.width;
     const int n = std::abs(by);
-    if (caps_.bce) {
+    if (caps_[CapabilityFlag::Bce]) {
         // The rows scrolled in take the background of the blanks they will show.
         TerminalStyle blank = pen_.style;
         blank.bg = target.At(by > 0 ? bottom : top, 0).style.bg;
@@ -472,19 +484,22 @@ void TerminalWriter::Scroll(std::string& out, const TerminalGrid& target, int to
     }
     PlainPenForErase(out);
     SetScrollRegion(out, top, bottom);
+    ++counters_.scrolls;
     if (by > 0) {
         MoveToScrollRow(out, bottom);
-        const std::string each = Repeat(caps_.ind, n);
-        const std::string once = Expand(caps_.indn, n);
-        const bool useOnce = caps_.ind.empty() || (!once.empty() && once.size() < each.size());
+        const std::string each = Repeat(caps_[Capability::Ind], n);
+        const std::string once = Expand(caps_[Capability::Indn], n);
+        const bool useOnce =
+            caps_[Capability::Ind].empty() || (!once.empty() && once.size() < each.size());
         out += useOnce ? once : each;
         // A line feed may also return the carriage.
-        if (!useOnce && caps_.ind == "\n" && at_.col != 0) at_.col = -1;
+        if (!useOnce && caps_[Capability::Ind] == "\n" && at_.col != 0) at_.col = -1;
     } else {
         MoveToScrollRow(out, top);
-        const std::string each = Repeat(caps_.ri, n);
-        const std::string once = Expand(caps_.rin, n);
-        out += caps_.ri.empty() || (!once.empty() && once.size() < each.size()) ? once : each;
+        const std::string each = Repeat(caps_[Capability::Ri], n);
+        const std::string once = Expand(caps_[Capability::Rin], n);
+        out += caps_[Capability::Ri].empty() || (!once.empty() && once.size() < each.size()) ? once
+                                                                                             : each;
     }
     auto rowStart = [w](int row) { return static_cast<std::ptrdiff_t>(row) * w; };
     auto cells = shown_.cells.begin();
@@ -508,7 +523,7 @@ bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int 
     const int w = shown_.width;
     const TerminalCell& first = target.At(row, col);
     const int bg = first.style.bg;
-    if (!caps_.bce && bg != DefaultColour) return false;
+    if (!caps_[CapabilityFlag::Bce] && bg != DefaultColour) return false;
     // The run of blanks of one background from here, and how many of them
     // would be written one by one.
     int end = col, changed = 0, runs = 0;
@@ -523,14 +538,15 @@ bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int 
         inRun = !same;
     }
     if (changed == 0) return false;
-    const bool toEnd = end == w && !caps_.el.empty();
+    const bool toEnd = end == w && !caps_[Capability::El].empty();
     // Within a row the repeat of a blank costs less and needs no move on.
-    if (!toEnd && (caps_.ech.empty() || repeats_)) return false;
-    const std::string erase = toEnd ? caps_.el : Expand(caps_.ech, end - col);
+    if (!toEnd && (caps_[Capability::Ech].empty() || repeats_)) return false;
+    const std::string erase =
+        toEnd ? caps_[Capability::El] : Expand(caps_[Capability::Ech], end - col);
     TerminalStyle style = pen_.known ? pen_.style : TerminalStyle{};
     style.bg = bg;
     style.reverse = false;
-    if (!caps_.bce) style.bold = false;
+    if (!caps_[CapabilityFlag::Bce]) style.bold = false;
     Pen pen = pen_;
     std::string styleBytes;
     AppendStyle(styleBytes, pen, style);
@@ -542,6 +558,7 @@ bool TerminalWriter::EraseRun(std::string& out, const TerminalGrid& target, int 
     out += styleBytes;
     pen_ = pen;
     out += erase;
+    counters_.cellsErased += static_cast<std::uint64_t>(changed);
     for (int c = col; c < end; ++c) {
         shown_.At(row, c) = Erased();
         known_[IndexOf(row, c)] = true;
@@ -557,7 +574,8 @@ void TerminalWriter::DrawRow(std::string& out, const TerminalGrid& target, int r
         const TerminalCell& want = target.At(row, col);
         if (known_[i] && Same(shown_.cells[i], want)) continue;
         // Writing the last cell of the last row would scroll this terminal.
-        if (lastRow && col == w - 1 && caps_.am && !caps_.xenl) continue;
+        if (lastRow && col == w - 1 && caps_[CapabilityFlag::Am] && !caps_[CapabilityFlag::Xenl])
+            continue;
         if (EraseRun(out, target, row, col)) continue;
         if (at_.row == row && at_.col >= 0 && at_.col < col) {
             // Writing the cells in between again may cost less than a move.
@@ -585,21 +603,25 @@ void TerminalWriter::PutRun(std::string& out, const TerminalGrid& target, int ro
     if (!repeats_ || (written.ch >= 0x80 && !caps_.repUtf8)) return;
     const int w = shown_.width;
     // Writing the last cell of the last row would scroll this terminal.
-    const int end = row == shown_.height - 1 && caps_.am && !caps_.xenl ? w - 1 : w;
+    const int end =
+        row == shown_.height - 1 && caps_[CapabilityFlag::Am] && !caps_[CapabilityFlag::Xenl]
+            ? w - 1
+            : w;
     int last = col;  // the last cell of the run the terminal does not show yet
     for (int c = col + 1; c < end && Same(written, target.At(row, c)); ++c)
         if (!known_[IndexOf(row, c)] || !Same(shown_.At(row, c), target.At(row, c))) last = c;
     // A run of blanks to the end of the row is left to erasing.
-    if (last == w - 1 && PlainBlank(want) && !caps_.el.empty() &&
-        (caps_.bce || want.style.bg == DefaultColour))
+    if (last == w - 1 && PlainBlank(want) && !caps_[Capability::El].empty() &&
+        (caps_[CapabilityFlag::Bce] || want.style.bg == DefaultColour))
         return;
     const int more = last - col;
     if (more == 0) return;
-    const std::string& tail = Expand(caps_.rep, 'x', more + 1);
+    const std::string& tail = Expand(caps_[Capability::Rep], 'x', more + 1);
     std::string one;
     AppendUtf8(written.ch, one);
     if (tail.size() - 1 >= one.size() * static_cast<size_t>(more)) return;
     out.append(tail, 1);
+    counters_.cellsWritten += static_cast<std::uint64_t>(more);
     for (int c = col + 1; c <= last; ++c) {
         shown_.At(row, c) = written;
         known_[IndexOf(row, c)] = true;
@@ -612,19 +634,19 @@ void TerminalWriter::PlaceCursor(std::string& out, const CursorTarget& cursor) {
     if (cursor.look == TerminalCursor::Hidden) {
         // A cursor that cannot be hidden stands where the console has it, as
         // after any other frame.
-        if (caps_.civis.empty()) MoveTo(out, cursor.row, cursor.col);
-        if (!lookKnown_ || look_ != TerminalCursor::Hidden) out += caps_.civis;
+        if (caps_[Capability::Civis].empty()) MoveTo(out, cursor.row, cursor.col);
+        if (!lookKnown_ || look_ != TerminalCursor::Hidden) out += caps_[Capability::Civis];
     } else {
         MoveTo(out, cursor.row, cursor.col);
         const bool styled =
             cursor.look == TerminalCursor::Underline || cursor.look == TerminalCursor::Block;
-        if (cursor.look == TerminalCursor::VeryVisible && !caps_.cvvis.empty()) {
-            if (!lookKnown_ || look_ != cursor.look) out += caps_.cvvis;
+        if (cursor.look == TerminalCursor::VeryVisible && !caps_[Capability::Cvvis].empty()) {
+            if (!lookKnown_ || look_ != cursor.look) out += caps_[Capability::Cvvis];
         } else if (!visibleBefore || (look_ == TerminalCursor::VeryVisible)) {
-            out += caps_.cnorm;
+            out += caps_[Capability::Cnorm];
         }
         if (styled && (!lookKnown_ || look_ != cursor.look)) {
-            out += Expand(caps_.ss, cursor.look == TerminalCursor::Underline ? 3 : 1);
+            out += Expand(caps_[Capability::Ss], cursor.look == TerminalCursor::Underline ? 3 : 1);
             usedCursorStyle_ = true;
         }
     }
@@ -640,7 +662,11 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
                                   const ChangedRows& changed) {
     std::string out;
     const bool wasCleared = cleared_;
-    if (!cleared_) ClearAll(out, target);
+    if (!cleared_) {
+        ClearAll(out, target);
+        ++counters_.fullRepaints;
+    }
+    const std::uint64_t touchedBefore = counters_.cellsWritten + counters_.cellsErased;
     // Most rows of a frame are as the terminal shows them already; finding
     // them once spares the scroll search and the drawing a look at each cell.
     // A row that did not change since the last frame, which the terminal
@@ -673,13 +699,18 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
     lastRowWords_.swap(rowWords_);
     rowHashesKnown_ = true;
     PlaceCursor(out, cursor);
+    const std::uint64_t touched = counters_.cellsWritten + counters_.cellsErased - touchedBefore;
+    counters_.cellsSkipped +=
+        shown_.cells.size() - std::min<std::uint64_t>(touched, shown_.cells.size());
+    ++counters_.frames;
+    counters_.bytes += out.size();
     return out;
 }
 
 std::string TerminalWriter::Leave(int row) {
     std::string out;
-    if (!pen_.known || pen_.style != TerminalStyle{}) out += caps_.sgr0;
-    if (pen_.lineDrawing && !sgr0EndsLineDrawing_) out += caps_.rmacs;
+    if (!pen_.known || pen_.style != TerminalStyle{}) out += caps_[Capability::Sgr0];
+    if (pen_.lineDrawing && !sgr0EndsLineDrawing_) out += caps_[Capability::Rmacs];
     pen_ = {};
     const int h = shown_.height;
     SetScrollRegion(out, 0, h - 1);
@@ -690,9 +721,10 @@ std::string TerminalWriter::Leave(int row) {
         out += "\r\n";  // the terminal scrolls up a row
         at_ = {};
     }
-    if (!lookKnown_ || look_ != TerminalCursor::Normal) out += caps_.cnorm;
-    if (usedCursorStyle_) out += caps_.se;
+    if (!lookKnown_ || look_ != TerminalCursor::Normal) out += caps_[Capability::Cnorm];
+    if (usedCursorStyle_) out += caps_[Capability::Se];
     look_ = TerminalCursor::Normal;
+    counters_.bytes += out.size();
     return out;
 }
 

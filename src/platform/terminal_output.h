@@ -13,28 +13,19 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tw {
+#include "platform/terminal_capabilities.h"
 
-// The capability strings the writer uses, as terminfo holds them (with %
-// parameters and padding marks); empty where the terminal has none.
-struct TerminalCapabilities {
-    std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1;
-    std::string csr, ind, ri, indn, rin;
-    std::string clear, el, ech;
-    std::string rep;  // a character repeated: %p1 the character, %p2 how often
-    // The entry's repeat takes a character of one byte; whether it also
-    // repeats one sent in UTF-8 is up to the emulator (tmux does not).
-    bool repUtf8 = false;
-    std::string sgr0, bold, blink, rev, setaf, setab, setf, setb;
-    std::string smacs, rmacs;
-    std::string civis, cnorm, cvvis;
-    std::string ss, se;           // a cursor style by number, and back to the terminal's own
-    bool bce = false;             // erasing takes the current background
-    bool am = true, xenl = true;  // automatic margins, and the deferred wrap
-};
+namespace tw {
 
 // One terminal colour: a palette index 0-15, or the terminal's own colour.
 constexpr int DefaultColour = -1;
+
+// The PC and the ANSI palette number blue and red the other way round (1
+// and 4, 9 and 12). The swap is its own inverse: it gives the palette index
+// of a DOS colour, and the number that the old setf and setb give a palette
+// index.
+constexpr int PaletteIndex(int c) { return (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
+static_assert(PaletteIndex(PaletteIndex(12)) == 12 && PaletteIndex(1) == 4);
 
 struct TerminalStyle {
     int fg = DefaultColour;
@@ -79,6 +70,21 @@ struct CursorTarget {
     TerminalCursor look = TerminalCursor::Hidden;
 };
 
+// What the writer has done since it was made, to tell how well a change of
+// it pays without reading its bytes.
+struct WriterCounters {
+    std::uint64_t frames = 0;
+    std::uint64_t bytes = 0;  // of frames and of giving the terminal back
+    // Per frame's cells: written as characters (repeats included), erased,
+    // and the rest, which the terminal showed already or a scroll moved
+    // into place.
+    std::uint64_t cellsWritten = 0, cellsErased = 0, cellsSkipped = 0;
+    std::uint64_t scrolls = 0;         // bands of rows moved
+    std::uint64_t fullRepaints = 0;    // frames that began from a cleared terminal
+    std::uint64_t framesHeldBack = 0;  // frames the caller kept for a slow line
+    bool operator==(const WriterCounters&) const = default;
+};
+
 class TerminalWriter {
 public:
     explicit TerminalWriter(const TerminalCapabilities& caps);
@@ -99,6 +105,9 @@ public:
     // visible in the terminal's own style, at column 1 of `row` (0-based);
     // a row past the bottom scrolls the terminal up by one to make it.
     std::string Leave(int row);
+    const WriterCounters& Counters() const { return counters_; }
+    // The caller keeps a frame back until the terminal's line has room.
+    void HoldFrameBack() { ++counters_.framesHeldBack; }
     // Whether a frame has changed the cursor's style (so that it must be
     // put back at the end).
     bool UsedCursorStyle() const { return usedCursorStyle_; }
@@ -200,6 +209,7 @@ private:
     TerminalCursor look_ = TerminalCursor::Hidden;
     bool lookKnown_ = false;
     bool usedCursorStyle_ = false;
+    WriterCounters counters_;
     struct ExpandedKey {
         const std::string* cap;
         int a, b;

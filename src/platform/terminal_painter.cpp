@@ -5,76 +5,35 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cerrno>
 
-#include "console/cp437.h"
+#include "platform/terminal_capabilities.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminfo.h"
 
 namespace tw {
-namespace {
-
-// What the user reads at the end: a terminal gone meanwhile leaves nobody to
-// tell, so a failed write ends it and nothing more.
-void WriteAllDroppingErrors(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the terminal is gone; nothing more can be shown
-        }
-    }
-}
-
-std::string PlainText(const Screen& screen, bool utf8) {
-    std::string out;
-    std::string blankRows;
-    for (int r = 1; r <= ScreenRows; ++r) {
-        std::string row;
-        for (int c = 1; c <= ScreenCols; ++c) {
-            const unsigned char ch = screen.At(r, c).ch;
-            if (utf8) {
-                AppendUtf8(Cp437Picture(ch), row);
-            } else {
-                row.push_back(AsciiStandIn(ch));
-            }
-        }
-        while (!row.empty() && row.back() == ' ') row.pop_back();
-        if (row.empty()) {
-            blankRows += "\n";  // written only when a row with text follows
-        } else {
-            out += blankRows + row + "\n";
-            blankRows.clear();
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-void TerminalPainter::Open(const TerminalCapabilities& caps, bool utf8, const KeyModes& keys,
-                           int jobFd) {
+void TerminalPainter::Open(const TerminalCapabilities& caps, bool utf8, bool asciiFrames,
+                           const KeyModes& keys, int jobFd) {
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
-        (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
+        (!caps[Capability::Setaf].empty() && !caps[Capability::Setab].empty()) ||
+        (!caps[Capability::Setf].empty() && !caps[Capability::Setb].empty());
     look_.colours = !setsColours    ? Colours::None
                     : colours >= 16 ? Colours::Sixteen
                     : colours >= 8  ? Colours::EightAndBold
                                     : Colours::None;
     look_.utf8 = utf8;
-    if (!utf8 && !caps.smacs.empty()) look_.lineDrawing = TerminfoString("acsc");
-    cursorStyles_ = !caps.ss.empty();
+    look_.asciiFrames = asciiFrames;
+    if (!utf8 && !asciiFrames && !caps[Capability::Smacs].empty())
+        look_.lineDrawing = TerminfoString("acsc");
+    cursorStyles_ = !caps[Capability::Ss].empty();
     writer_ = std::make_unique<TerminalWriter>(caps);
     starting_ = keys.keypadOn;
     if (!look_.lineDrawing.empty()) starting_ += WithoutPadding(TerminfoString("enacs"));
     starting_ += keys.pasteOn;
     keysOff_ = keys.off;
     bell_ = WithoutPadding(TerminfoString("bel"));
-    crashReset_ = WithoutPadding(caps.sgr0) + WithoutPadding(caps.cnorm) + keysOff_;
+    crashReset_ =
+        WithoutPadding(caps[Capability::Sgr0]) + WithoutPadding(caps[Capability::Cnorm]) + keysOff_;
     // A scroll region a frame left set goes too, the cursor kept where it is.
     if (const std::string region = writer_->ScrollRegionReset(); !region.empty())
         crashReset_ = WithoutPadding(TerminfoString("sc")) + region +
@@ -139,6 +98,7 @@ void TerminalPainter::Paint() {
     // ShowOwedFrame draws it once the terminal took the last one and its line has room.
     if (sender_.HasUnsent() || sender_.FrameAt(owed_) > clock_.Now()) {
         if (!owed_) sender_.FrameWaits();
+        writer_->HoldFrameBack();
         owed_ = true;
         return;
     }
@@ -162,7 +122,8 @@ void TerminalPainter::SendFrame() {
     }
     if (!cursorStyleUsed_ && writer_->UsedCursorStyle()) {
         cursorStyleUsed_ = true;
-        SetCrashReset(sender_.Fd(), crashReset_ + WithoutPadding(TerminfoString("Se")));
+        SetCrashReset(sender_.Fd(),
+                      crashReset_ + WithoutPadding(TerminfoString(NameOf(Capability::Se))));
     }
     painted_ = latest_;
     havePainted_ = true;
@@ -215,10 +176,6 @@ void TerminalPainter::Leave(int row, int col) {
     }
     sender_.Send(Leaving(row, col));
     sender_.FlushUnsent();
-}
-
-void TerminalPainter::WritePlainText(bool utf8) const {
-    if (haveLatest_) WriteAllDroppingErrors(STDOUT_FILENO, PlainText(latest_, utf8));
 }
 
 void TerminalPainter::Close() {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/devices.h"
-#include "console/frame_pacing.h"
 #include "console/screen.h"
+#include "platform/frame_pacing.h"
 #include "platform/terminal_grid.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
@@ -22,9 +22,11 @@ class TerminalPainter {
 public:
     explicit TerminalPainter(Clock& clock) : clock_(clock), sender_(clock) {}
 
-    // Starts drawing on standard output's terminal by `caps`; `jobFd` tells
-    // whether the program is the terminal's foreground job.
-    void Open(const TerminalCapabilities& caps, bool utf8, const KeyModes& keys, int jobFd);
+    // Starts drawing on standard output's terminal by `caps`; `asciiFrames`:
+    // frames of plain ASCII; `jobFd` tells whether the program is the
+    // terminal's foreground job.
+    void Open(const TerminalCapabilities& caps, bool utf8, bool asciiFrames, const KeyModes& keys,
+              int jobFd);
     bool Drives() const { return drive_; }
     bool TooSmall() const { return tooSmall_; }
 
@@ -53,8 +55,6 @@ public:
     // At the end: the last screen, then the cursor below the screen and
     // `row`, `col` (column 81: the next row is pending).
     void Leave(int row, int col);
-    // At the end, when the output is no terminal: the last screen as text.
-    void WritePlainText(bool utf8) const;
     void Close();
 
 private:

@@ -1,7 +1,6 @@
 #include "platform/terminfo.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "platform/capability_parameters.h"
 
@@ -34,24 +33,12 @@ bool TerminfoFlag(const char* name) { return tigetflag(name) > 0; }
 
 TerminalCapabilities ReadTerminalCapabilities() {
     TerminalCapabilities c;
-    const std::pair<std::string*, const char*> strings[] = {
-        {&c.cup, "cup"},     {&c.home, "home"},   {&c.hpa, "hpa"},     {&c.vpa, "vpa"},
-        {&c.cuf, "cuf"},     {&c.cub, "cub"},     {&c.cuu, "cuu"},     {&c.cud, "cud"},
-        {&c.cuf1, "cuf1"},   {&c.cub1, "cub1"},   {&c.cuu1, "cuu1"},   {&c.cud1, "cud1"},
-        {&c.csr, "csr"},     {&c.ind, "ind"},     {&c.ri, "ri"},       {&c.indn, "indn"},
-        {&c.rin, "rin"},     {&c.clear, "clear"}, {&c.el, "el"},       {&c.ech, "ech"},
-        {&c.rep, "rep"},     {&c.sgr0, "sgr0"},   {&c.bold, "bold"},   {&c.blink, "blink"},
-        {&c.rev, "rev"},     {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},
-        {&c.setb, "setb"},   {&c.smacs, "smacs"}, {&c.rmacs, "rmacs"}, {&c.civis, "civis"},
-        {&c.cnorm, "cnorm"}, {&c.cvvis, "cvvis"}, {&c.ss, "Ss"},       {&c.se, "Se"},
-    };
-    for (const auto& [field, name] : strings) {
-        *field = TerminfoString(name);
-        if (!TakesOnlyNumbers(*field)) field->clear();
+    for (const auto& [capability, name] : CapabilityNames) {
+        std::string& value = c[capability];
+        value = TerminfoString(name);
+        if (!TakesOnlyNumbers(value)) value.clear();
     }
-    c.bce = TerminfoFlag("bce");
-    c.am = TerminfoFlag("am");
-    c.xenl = TerminfoFlag("xenl");
+    for (const CapabilityFlagName& f : CapabilityFlagNames) c[f.flag] = TerminfoFlag(f.name);
     return c;
 }
 

@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
+#include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -23,14 +25,26 @@ namespace {
 
 bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
-// The user's character set when it is UTF-8, else C.UTF-8 where it exists:
-// the terminal is then driven in UTF-8 all the same.
-bool ChooseUtf8Locale() {
+// The user's character set is the terminal's: true when it is UTF-8.
+bool TakeUsersLocale() {
     std::setlocale(LC_CTYPE, "");
-    if (LocaleIsUtf8()) return true;
-    for (const char* name : {"C.UTF-8", "C.utf8"})
-        if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return true;
-    return false;
+    return LocaleIsUtf8();
+}
+
+// The characters the bytes 128-255 stand for in a character set of one
+// byte a character, as keys typed in it; 0 where a byte stands for none, as
+// for every such byte of a character set with longer characters.
+std::vector<char32_t> UpperHalfCharacters() {
+    std::vector<char32_t> upper(128, 0);
+    if (MB_CUR_MAX != 1) return upper;
+    for (int b = 128; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t wide = 0;
+        std::mbstate_t state{};
+        if (std::mbrtowc(&wide, &byte, 1, &state) == 1)
+            upper[b - 128] = static_cast<char32_t>(wide);
+    }
+    return upper;
 }
 
 }  // namespace
@@ -43,6 +57,7 @@ struct TtyTerminal::State {
     Clock& clock;
     bool outputTty = false;
     bool utf8 = false;
+    bool asciiFrames = false;  // frames of plain ASCII on any terminal
     TerminalInput input;
     TerminalPainter painter;
     bool restored = false;
@@ -68,8 +83,8 @@ Result<void, TerminalError> TtyTerminal::State::Open() {
     // A tmux pane, whatever TERM it claims, repeats only single-byte characters.
     caps.repUtf8 = std::getenv("TMUX") == nullptr;
     // Without a cursor address it can use, no screen can be drawn.
-    if (caps.cup.empty()) return TerminalError::NoCursorAddress;
-    painter.Open(caps, utf8, TerminalKeyModes(caps),
+    if (caps[Capability::Cup].empty()) return TerminalError::NoCursorAddress;
+    painter.Open(caps, utf8, asciiFrames, TerminalKeyModes(caps),
                  input.IsTerminal() ? STDIN_FILENO : STDOUT_FILENO);
     return {};
 }
@@ -167,18 +182,22 @@ void TtyTerminal::State::HandleEvents() {
 
 std::string TerminalErrorMessage(TerminalError /*error*/) {
     const char* term = std::getenv("TERM");
-    return std::string("cannot drive the terminal (TERM=") + (term ? term : "") + ")";
+    return term && *term ? std::string("cannot drive the terminal (TERM=") + term + ")"
+                         : "cannot drive the terminal (TERM is not set)";
 }
 
 TtyTerminal::TtyTerminal(Clock& clock) : s_(std::make_unique<State>(clock)) {}
 
-Result<std::unique_ptr<TtyTerminal>, TerminalError> TtyTerminal::Open(Clock& clock) {
+Result<std::unique_ptr<TtyTerminal>, TerminalError> TtyTerminal::Open(Clock& clock,
+                                                                      bool asciiFrames) {
     // Given back by its destructor, however far the taking over came.
     std::unique_ptr<TtyTerminal> terminal(new TtyTerminal(clock));
     State& s = *terminal->s_;
     s.input.Take();
     s.outputTty = isatty(STDOUT_FILENO);
-    s.utf8 = ChooseUtf8Locale();
+    s.utf8 = TakeUsersLocale();
+    s.asciiFrames = asciiFrames;
+    if (!s.utf8) s.input.SetUpperHalf(UpperHalfCharacters());
     // Before the terminal is taken over, so that a crash can give it back.
     InstallTerminalSignals(STDIN_FILENO, s.input.Modes());
     s.WaitForForeground();
@@ -266,11 +285,7 @@ void TtyTerminal::Restore(int row, int col) {
     State& s = *s_;
     if (s.restored) return;
     s.restored = true;
-    if (!s.outputTty) {
-        s.painter.WritePlainText(s.utf8);
-    } else if (!s.handedBack) {
-        s.painter.Leave(row, col);
-    }
+    if (!s.handedBack) s.painter.Leave(row, col);
     s.GiveModesBack();
     RemoveTerminalSignals();
     s.painter.Close();

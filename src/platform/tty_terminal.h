@@ -11,9 +11,9 @@
 // holding the program back, and a line still carrying the last frame gets
 // the screen after the last key instead of every frame in turn. A terminal
 // larger than 80x25 shows the screen centred; a smaller one shows a notice
-// until it is made large enough. When standard output is not a terminal
-// nothing is drawn while the program runs, and the last screen is written
-// there as plain text lines at the end.
+// until it is made large enough. In a locale whose character set is not
+// UTF-8 the frames are drawn with the terminal's line-drawing set and the
+// other characters as ASCII, and keys are read in that character set.
 #pragma once
 
 #include <memory>
@@ -35,7 +35,8 @@ class TtyTerminal : public Terminal {
 public:
     // Takes over the terminal: raw keyboard, hidden cursor, signals. Ends
     // the program (ProgramExit) when it is ended from outside meanwhile.
-    static Result<std::unique_ptr<TtyTerminal>, TerminalError> Open(Clock& clock);
+    // `asciiFrames`: frames of plain ASCII (+ - | =) on any terminal.
+    static Result<std::unique_ptr<TtyTerminal>, TerminalError> Open(Clock& clock, bool asciiFrames);
     ~TtyTerminal() override;
     TtyTerminal(const TtyTerminal&) = delete;
     TtyTerminal& operator=(const TtyTerminal&) = delete;

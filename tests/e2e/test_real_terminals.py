@@ -106,21 +106,27 @@ class RealTerminals(unittest.TestCase):
         entries = private_terminfo(self, "hostile-cup|cursor addressed by strings,\n"
                                    "\tcols#80, lines#25, clear=\\E[H\\E[2J, el=\\E[K,\n"
                                    "\tcup=%p1%s%p2%s,\n")
-        for term in ("dumb", "no-such-terminal", "hostile-cup"):
-            with self.subTest(term):
+        # An unset or empty TERM names no terminal at all.
+        for term, told in ((None, "TERM is not set"), ("", "TERM is not set"),
+                           ("dumb", "TERM=dumb"), ("no-such-terminal", "TERM=no-such-terminal"),
+                           ("hostile-cup", "TERM=hostile-cup")):
+            with self.subTest(term=term):
                 master, slave = os.openpty()
                 self.addCleanup(os.close, master)
                 home = tempfile.mkdtemp(prefix="tw-dumb-")
                 self.addCleanup(subprocess.run, ["rm", "-rf", home])
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-                       "TERM": term, "LC_ALL": "C.UTF-8"}
+                       "LC_ALL": "C.UTF-8"}
+                if term is not None:
+                    env["TERM"] = term
                 if term == "hostile-cup":
                     env["TERMINFO"] = entries
                 r = subprocess.run([harness.BINARY], stdin=slave, stdout=slave,
                                    stderr=subprocess.PIPE, env=env, cwd=home, timeout=10)
                 os.close(slave)
                 self.assertEqual(r.returncode, 1)
-                self.assertIn(f"cannot drive the terminal (TERM={term})".encode(), r.stderr)
+                self.assertEqual(r.stderr.decode(),
+                                 f"tunewright: cannot drive the terminal ({told})\n")
 
     def test_capabilities_it_cannot_use_are_left_out(self):
         # xterm's entry with colours that take a string and a scrolling

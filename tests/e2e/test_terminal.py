@@ -1,6 +1,5 @@
-"""The real terminal around the program: terminals of other sizes, the
-terminal modes after every way out, and output or input that is not a
-terminal."""
+"""The real terminal around the program: terminals of other sizes and the
+terminal modes after every way out."""
 
 import os
 import signal
@@ -94,22 +93,6 @@ class Terminal(unittest.TestCase):
                 with open(os.path.join(work, "modes.before")) as b, \
                         open(os.path.join(work, "modes.after")) as a:
                     self.assertEqual(a.read(), b.read())
-
-    def test_output_that_is_no_terminal_gets_the_last_screen_as_text(self):
-        r = subprocess.run([harness.BINARY, "--sound", "off"], input=b"xqy",
-                           capture_output=True, timeout=10, cwd=tempfile.gettempdir())
-        self.assertEqual(r.returncode, 0, r.stderr)
-        lines = r.stdout.decode("utf-8").split("\n")
-        self.assertEqual(lines[0], "you will receive everything that I write in the next year, "
-                                   "including")
-        self.assertEqual(lines[15], "out there have Timbre Studio? If so, where did you get it?")
-        self.assertNotIn(b"\x1b", r.stdout)
-
-    def test_end_of_input_ends_the_program_as_a_hang_up(self):
-        r = subprocess.run([harness.BINARY, "--sound", "off"], input=b"x",
-                           capture_output=True, timeout=10, cwd=tempfile.gettempdir())
-        self.assertEqual(r.returncode, -signal.SIGHUP)
-        self.assertIn("Main Menu:", r.stdout.decode("utf-8"))
 
 
 if __name__ == "__main__":

@@ -36,7 +36,7 @@ class SaveKeepsTheFileTest(unittest.TestCase):
         run = self.linked()
         self.save(run)
         self.assertEqual(run.read(self.other), NEW_BYTES)
-        self.assertEqual(run.others(), ["OTHER.DAT"])
+        run.session.wait_for(lambda scr: run.others() == ["OTHER.DAT"], what="the backup removed")
 
     def test_a_failed_in_place_write_puts_the_old_bytes_back(self):
         # Each fault strikes once, at the data file: the old bytes go back
@@ -144,7 +144,8 @@ class SaveKeepsTheFileTest(unittest.TestCase):
         self.save(run)
         st = os.stat(run.data)
         self.assertEqual((st.st_uid, st.st_mode & 0o7777), (0, 0o666))
-        self.assertEqual(run.others(), [])
+        # The backup goes once the new bytes are flushed, just after they show.
+        run.session.wait_for(lambda scr: run.others() == [], what="the backup removed")
 
     def test_a_killed_saves_temporary_file_goes_with_the_next_save(self):
         # A temporary file is a live save's while its lock is held, whatever

@@ -5,10 +5,13 @@
 Installs with the Makefile's install target into a scratch prefix (without
 building again), checks that the binary is stripped, runs the installed
 program over a table of command lines, checks that --help, the manual's
-OPTIONS and the README name the same options, and that `make uninstall`
-leaves no file behind.
+OPTIONS and the README name the same options, that the program, the manual,
+the change log and the package give the version of CHANGELOG.md, and that
+`make uninstall` leaves no file behind, also when the build tree is gone.
 """
 
+import gzip
+import json
 import os
 import re
 import shutil
@@ -20,7 +23,7 @@ import unittest
 SOURCE = BUILD = VERSION = None
 
 USAGE = ("usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell|off]\n"
-         "                  [-h] [-V] [--]\n"
+         "                  [--ascii] [-h] [-V] [--]\n"
          "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --list [--json] | --check\n"
          "                  | --fix | --sort=file|title | --missing [--] [FILE]\n"
          "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --new-from=DIR [--replace]\n"
@@ -28,10 +31,11 @@ USAGE = ("usage: tunewright [--dosbox[=CONF]] [-d L=DIR]... [-s auto|device|bell
          "       tunewright [--dosbox[=CONF]] [-d L=DIR]... --drives\n")
 
 
-def make(*args):
+def make(*args, build=None):
     # Run from ctest under make test: the outer make's job server is not ours.
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
-    return subprocess.run(["make", "--no-print-directory", "-C", SOURCE, f"BUILD={BUILD}", *args],
+    return subprocess.run(["make", "--no-print-directory", "-C", SOURCE, f"BUILD={build or BUILD}",
+                           *args],
                           capture_output=True, text=True, env=env)
 
 
@@ -53,9 +57,8 @@ class InstallTest(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp(prefix="tw-install-")
         cls.prefix = os.path.join(cls.scratch, "prefix")
-        cls.installed = os.path.join(cls.scratch, "installed-files.txt")
         # -o build: install what the build made, without building again.
-        r = make("-o", "build", "install", f"PREFIX={cls.prefix}", f"INSTALLED={cls.installed}")
+        r = make("-o", "build", "install", f"PREFIX={cls.prefix}")
         if r.returncode != 0:
             raise AssertionError(f"make install failed:\n{r.stdout}{r.stderr}")
         cls.program = os.path.join(cls.prefix, "bin", "tunewright")
@@ -110,8 +113,6 @@ class InstallTest(unittest.TestCase):
              "tunewright: option '--sound' requires an argument\n" + USAGE),
             (["-s", "loud"], None, 2, "",
              "tunewright: --sound wants auto, device, bell or off: \"loud\"\n" + USAGE),
-            (["--sound", "device"], no_device, 2, "",
-             re.compile(r"tunewright: cannot open the audio device: .+\n")),
         ]
         for args, env, status, out, err in cases:
             with self.subTest(args=args):
@@ -122,6 +123,14 @@ class InstallTest(unittest.TestCase):
                     self.assertEqual(r.stderr, err)
                 else:
                     self.assertRegex(r.stderr, err)
+        # The device is tried once the screen has its terminal.
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        r = subprocess.run([self.program, "--sound", "device"], stdin=slave, stdout=slave,
+                           stderr=subprocess.PIPE, text=True, timeout=10, env=no_device)
+        os.close(slave)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertRegex(r.stderr, r"^tunewright: cannot open the audio device: .+\n$")
         self.assertTrue(help_text.startswith(USAGE))
         self.assertRegex(help_text.splitlines()[-1], r"\bman tunewright$")
         lines = version_text.splitlines()
@@ -141,7 +150,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(in_help, {"-d", "--drive", "-s", "--sound", "-h", "--help",
                                    "-V", "--version", "--", "--list", "--json", "--check",
                                    "--fix", "--dosbox", "--drives", "--sort", "--missing",
-                                   "--new-from", "--replace"})
+                                   "--new-from", "--replace", "--ascii"})
         self.assertEqual(in_manual, in_help)
         self.assertEqual(in_readme, in_help)
         self.assertEqual(sound_modes(self.man_section("SYNOPSIS")), sound_modes(help_text))
@@ -158,24 +167,66 @@ class InstallTest(unittest.TestCase):
         for status in ("0", "1", "2", "128+N"):
             self.assertRegex(self.man_section("EXIT STATUS"), rf"(?m)^ {{7}}{re.escape(status)}\s")
 
-    def test_uninstall_leaves_nothing(self):
-        prefix = os.path.join(self.scratch, "again")
-        installed = os.path.join(self.scratch, "again-files.txt")
-        r = make("-o", "build", "install", f"PREFIX={prefix}", f"INSTALLED={installed}")
+    def test_the_manuals_json_example_is_what_the_program_prints(self):
+        m = re.search(r"(?s)For a data file of the two lines\n\n(.*?)\n\n.*?"
+                      r"holds the array below.*?\n\n(.*?\n {14}\])\n", self.man_text)
+        self.assertIsNotNone(m, "no --list --json example in the manual")
+        data = os.path.join(self.scratch, "EXAMPLE.DAT")
+        with open(data, "w", encoding="ascii", newline="") as f:
+            f.write("".join(line[14:] + "\r\n" for line in m.group(1).splitlines()))
+        r = self.run_program("--list", "--json", data)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(json.loads(r.stdout), json.loads(m.group(2)))
+        self.assertEqual(len(r.stdout.splitlines()), 2 + len(json.loads(r.stdout)))
+
+    def test_every_place_gives_the_version_of_the_change_log(self):
+        with open(os.path.join(SOURCE, "CHANGELOG.md"), encoding="utf-8") as f:
+            version, date = re.search(r"(?m)^## (\S+) \((\S+)\)$", f.read()).groups()
+        self.assertEqual(VERSION, version)
+        self.assertEqual(self.run_program("--version").stdout.splitlines()[0],
+                         f"tunewright {version}")
+        self.assertRegex(self.man_text.rstrip().splitlines()[-1],
+                         rf"^Tunewright {re.escape(version)} +{date} +TUNEWRIGHT\(1\)$")
+        changelog = os.path.join(self.prefix, "share", "doc", "tunewright", "changelog.gz")
+        with gzip.open(changelog, "rt", encoding="utf-8") as f:
+            self.assertEqual(f.readline(), f"tunewright ({version}) unstable; urgency=medium\n")
+        with open(os.path.join(BUILD, "CPackConfig.cmake"), encoding="utf-8") as f:
+            self.assertIn(f'set(CPACK_PACKAGE_VERSION "{version}")\n', f.read())
+
+    def test_uninstall_after_clean_leaves_nothing(self):
+        # A packager's install: PREFIX=/usr under a DESTDIR.
+        stage = os.path.join(self.scratch, "stage")
+        where = {"PREFIX": "/usr", "DESTDIR": stage}
+        args = [f"{k}={v}" for k, v in where.items()]
+        r = make("-o", "build", "install", *args)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        files = sorted(os.path.relpath(os.path.join(d, f), prefix)
-                       for d, _, names in os.walk(prefix) for f in names)
-        self.assertEqual(files, ["bin/tunewright", "share/doc/tunewright/README.md",
-                                 "share/doc/tunewright/changelog.gz",
-                                 "share/doc/tunewright/copyright",
-                                 "share/doc/tunewright/examples/JUKEBOX.DAT",
-                                 "share/man/man1/tunewright.1.gz"])
-        r = make("uninstall", f"INSTALLED={installed}")
+        usr = os.path.join(stage, "usr")
+        record = os.path.join(usr, "share", "tunewright", "installed-files.txt")
+        files = sorted(os.path.relpath(os.path.join(d, f), usr)
+                       for d, _, names in os.walk(stage) for f in names)
+        installed = ["bin/tunewright", "share/bash-completion/completions/tunewright",
+                     "share/doc/tunewright/README.md", "share/doc/tunewright/changelog.gz",
+                     "share/doc/tunewright/copyright", "share/doc/tunewright/examples/JUKEBOX.DAT",
+                     "share/man/man1/tunewright.1.gz", "share/zsh/vendor-completions/_tunewright"]
+        self.assertEqual(files, sorted(installed + ["share/tunewright/installed-files.txt"]))
+        with open(record, encoding="utf-8") as f:
+            self.assertEqual(sorted(f.read().splitlines()), [os.path.join(usr, n) for n in installed])
+        # Installed twice, the record still names each file once.
+        r = make("-o", "build", "install", *args)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        left = [os.path.join(d, n) for d, dirs, names in os.walk(prefix)
+        with open(record, encoding="utf-8") as f:
+            self.assertEqual(len(f.read().splitlines()), len(installed))
+        # After `make clean` the build tree is gone: uninstall reads nothing of it.
+        gone = os.path.join(self.scratch, "cleaned-build")
+        r = make("uninstall", *args, build=gone)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertTrue(r.stdout.rstrip().endswith(f"Removed {record}"), r.stdout)
+        left = [os.path.join(d, n) for d, dirs, names in os.walk(stage)
                 for n in names + [x for x in dirs if "tunewright" in x]]
         self.assertEqual(left, [])
-        self.assertFalse(os.path.exists(installed))
+        r = make("uninstall", *args, build=gone)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("Nothing to uninstall", r.stdout)
 
 if __name__ == "__main__":
     SOURCE, BUILD, VERSION = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),

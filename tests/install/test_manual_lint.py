@@ -1,10 +1,11 @@
-"""The manual page passes mandoc's and groff's checks.
+"""The manual page passes mandoc's and groff's checks and fits 80 columns.
 
-    python3 test_manual_lint.py doc/tunewright.1
+    python3 test_manual_lint.py build/tunewright.1
 
-`mandoc -T lint -W warning` and `groff -man -ww -z` must print nothing. As
-root, a missing mandoc is installed; otherwise the test is skipped (status
-77) with the reason.
+`mandoc -T lint -W all` (style hints too, such as a source line longer than
+80 bytes) and `groff -man -ww -z` must print nothing, and no line of the page
+as man formats it for 80 columns may be longer. Without mandoc the test is
+skipped (status 77) with the reason.
 """
 
 import os
@@ -15,32 +16,25 @@ import sys
 SKIPPED = 77
 
 
-def have_mandoc():
-    if shutil.which("mandoc"):
-        return True
-    if os.geteuid() != 0:
-        print("skipped: mandoc is not installed (apt-get install mandoc)")
-        return False
-    print("installing mandoc")
-    apt = ["apt-get", "-o", "DPkg::Lock::Timeout=600"]
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    if subprocess.run(apt + ["install", "-y", "-qq", "mandoc"], env=env).returncode != 0:
-        subprocess.run(apt + ["update", "-qq"], env=env, check=True)
-        subprocess.run(apt + ["install", "-y", "-qq", "mandoc"], env=env, check=True)
-    return True
-
-
 def main():
     manual = sys.argv[1]
-    if not have_mandoc():
+    if not shutil.which("mandoc"):
+        print("skipped: mandoc is not installed (apt-get install mandoc)")
         return SKIPPED
     failed = False
-    for check in (["mandoc", "-T", "lint", "-W", "warning", manual],
+    for check in (["mandoc", "-T", "lint", "-W", "all", manual],
                   ["groff", "-man", "-ww", "-z", manual]):
         r = subprocess.run(check, capture_output=True, text=True)
         if r.returncode != 0 or r.stdout or r.stderr:
             print(f"{' '.join(check)} (status {r.returncode}):\n{r.stdout}{r.stderr}")
             failed = True
+    env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MAN_KEEP_FORMATTING="")
+    r = subprocess.run(["man", "-l", manual], capture_output=True, text=True, env=env)
+    long_lines = [line for line in r.stdout.splitlines() if len(line) > 80]
+    if r.returncode != 0 or not r.stdout or long_lines:
+        print(f"man -l {manual} at 80 columns (status {r.returncode}):\n{r.stderr}"
+              + "".join(f"{len(line)}: {line}\n" for line in long_lines))
+        failed = True
     return 1 if failed else 0
 
 

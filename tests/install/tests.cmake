@@ -6,5 +6,5 @@ add_test(NAME install.manual
                  ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
 add_test(NAME install.manual_lint
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/test_manual_lint.py
-                 ${CMAKE_SOURCE_DIR}/doc/tunewright.1)
+                 ${TW_MANUAL})
 set_tests_properties(install.manual_lint PROPERTIES SKIP_RETURN_CODE 77)

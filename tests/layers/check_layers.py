@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks the layers of the source tree: which folder may include which.
 
-The core (console, datafile, editor, newfile, app) is headless: it includes
-no terminal, sound or signal header, and no platform header; only the
-platform folder and the program's main.cpp do. Project headers are included
-one way only: app -> editor, newfile -> datafile -> console.
+The core (console, datafile, dialogs, editor, newfile, app) is headless: it
+includes no terminal, sound or signal header, and no platform header; only
+the platform folder and the program's main.cpp do. Project headers are
+included one way only: app -> editor, newfile -> dialogs -> datafile ->
+console, and platform -> console.
 
 Usage: check_layers.py SRC_DIR   (prints each fault; exit status 1 if any)
 """
@@ -16,9 +17,10 @@ import sys
 MAY_INCLUDE = {
     "console": set(),
     "datafile": {"console"},
-    "editor": {"datafile", "console"},
-    "newfile": {"datafile", "console"},
-    "app": {"editor", "newfile", "datafile", "console"},
+    "dialogs": {"datafile", "console"},
+    "editor": {"dialogs", "datafile", "console"},
+    "newfile": {"dialogs", "datafile", "console"},
+    "app": {"editor", "newfile", "dialogs", "datafile", "console"},
     "platform": {"console"},
 }
 # The one file that joins the platform to the core.

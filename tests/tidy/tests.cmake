@@ -3,7 +3,9 @@
 # reads this compiler's C++20 library.
 #
 # Each file is one step of the target `tidy` (tidy_file.py), with a stamp that
-# Ninja keeps up to date like an object file: a file is checked again only
+# Ninja keeps up to date like an object file (most libraries and the unit
+# tests are a few steps of several files each, see below): a file is checked
+# again only
 # when it, a header it reads, .clang-tidy, clang-tidy or the compile flags
 # change. make test builds `tidy` together with the program, so that on a
 # fresh tree the checks share the build's jobs; the test `tidy` (ctest -L
@@ -41,11 +43,45 @@ function(tw_compiled_sources dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The unit tests' files are checked in TW_TIDY_TEST_GROUPS units of several
+# files each (see tidy_file.py): every one of them includes GoogleTest, whose
+# headers take clang-tidy most of a file's time. Files that define helpers of
+# the same name cannot share a unit; each line below keeps such files apart,
+# and the other files are dealt out in turn.
+set_property(GLOBAL PROPERTY TW_TIDY_TEST_GROUPS 3)
+# The libraries whose files are checked as one unit each, for the standard
+# library's headers that they share; tw_platform's files define helpers of
+# the same names and are checked one by one.
+set_property(GLOBAL PROPERTY TW_TIDY_LIBRARY_UNITS tw_console tw_datafile tw_editor tw_app)
+set_property(GLOBAL PROPERTY TW_TIDY_APART
+  "console_frames_test create_screen_test edit_menu_test"
+  "line_entry_test song_list_test song_table_operations_test"
+  "data_file_test playlist_report_test")
+
+function(tw_add_tidy_command stamp rel target)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${python} ${CMAKE_SOURCE_DIR}/tests/tidy/tidy_file.py
+            ${TW_CLANG_TIDY} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/.clang-tidy ${stamp} ${ARGN}
+    DEPENDS ${ARGN} ${CMAKE_BINARY_DIR}/tidy/${target}.flags ${CMAKE_SOURCE_DIR}/.clang-tidy
+            ${TW_CLANG_TIDY} ${CMAKE_SOURCE_DIR}/tests/tidy/tidy_file.py
+    DEPFILE ${stamp}.d
+    COMMENT "clang-tidy ${rel}"
+    VERBATIM)
+endfunction()
+
 function(tw_add_tidy_target)
   get_property(python GLOBAL PROPERTY TW_TIDY_PYTHON)
+  get_property(groups GLOBAL PROPERTY TW_TIDY_TEST_GROUPS)
+  get_property(apart GLOBAL PROPERTY TW_TIDY_APART)
+  get_property(libraries GLOBAL PROPERTY TW_TIDY_LIBRARY_UNITS)
+  foreach(l ${libraries})
+    set(unit_${l})
+  endforeach()
   tw_compiled_sources(${CMAKE_SOURCE_DIR} pairs)
   set(stamps)
   set(flagged)
+  set(tests)
   while(pairs)
     list(POP_FRONT pairs target src)
     # A target's compile flags, written only when they change, so that
@@ -61,22 +97,68 @@ ${p}COMPILE_DEFINITIONS>
 ${p}INCLUDE_DIRECTORIES>
 ")
     endif()
+    if(target STREQUAL "unit_tests")
+      list(APPEND tests ${src})
+      continue()
+    endif()
+    if(target IN_LIST libraries)
+      list(APPEND unit_${target} ${src})
+      continue()
+    endif()
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
     set(stamp ${CMAKE_BINARY_DIR}/tidy/${rel}.tidy)
     if(stamp IN_LIST stamps)
       continue()
     endif()
-    add_custom_command(
-      OUTPUT ${stamp}
-      COMMAND ${python} ${CMAKE_SOURCE_DIR}/tests/tidy/tidy_file.py
-              ${TW_CLANG_TIDY} ${CMAKE_BINARY_DIR} ${src} ${stamp}
-      DEPENDS ${src} ${flags} ${CMAKE_SOURCE_DIR}/.clang-tidy ${TW_CLANG_TIDY}
-              ${CMAKE_SOURCE_DIR}/tests/tidy/tidy_file.py
-      DEPFILE ${stamp}.d
-      COMMENT "clang-tidy ${rel}"
-      VERBATIM)
+    tw_add_tidy_command(${stamp} ${rel} ${target} ${src})
     list(APPEND stamps ${stamp})
   endwhile()
+
+  foreach(l ${libraries})
+    if(unit_${l})
+      set(stamp ${CMAKE_BINARY_DIR}/tidy/src/${l}.tidy)
+      tw_add_tidy_command(${stamp} "${l} (one unit)" ${l} ${unit_${l}})
+      list(APPEND stamps ${stamp})
+    endif()
+  endforeach()
+
+  # Test files: those kept apart first, each into a group of its own, then
+  # the rest in turn into the group with the fewest files.
+  set(dir ${CMAKE_SOURCE_DIR}/tests)
+  math(EXPR last "${groups} - 1")
+  foreach(i RANGE ${last})
+    set(group${i})
+  endforeach()
+  foreach(line ${apart})
+    separate_arguments(names UNIX_COMMAND "${line}")
+    set(i 0)
+    foreach(n ${names})
+      if(${dir}/${n}.cpp IN_LIST tests)
+        list(APPEND group${i} ${dir}/${n}.cpp)
+        list(REMOVE_ITEM tests ${dir}/${n}.cpp)
+      endif()
+      math(EXPR i "(${i} + 1) % ${groups}")
+    endforeach()
+  endforeach()
+  list(SORT tests)
+  foreach(src ${tests})
+    set(fewest 0)
+    foreach(i RANGE ${last})
+      list(LENGTH group${i} n)
+      list(LENGTH group${fewest} m)
+      if(n LESS m)
+        set(fewest ${i})
+      endif()
+    endforeach()
+    list(APPEND group${fewest} ${src})
+  endforeach()
+  foreach(i RANGE ${last})
+    if(group${i})
+      set(stamp ${CMAKE_BINARY_DIR}/tidy/tests/unit-tests-${i}.tidy)
+      tw_add_tidy_command(${stamp} "tests (unit tests, group ${i})" unit_tests ${group${i}})
+      list(APPEND stamps ${stamp})
+    endif()
+  endforeach()
   add_custom_target(tidy DEPENDS ${stamps})
 endfunction()
 set_property(GLOBAL PROPERTY TW_TIDY_PYTHON ${Python3_EXECUTABLE})

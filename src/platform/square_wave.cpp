@@ -1,4 +1,4 @@
-#include "console/square_wave.h"
+#include "platform/square_wave.h"
 
 #include <cmath>
 

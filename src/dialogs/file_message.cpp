@@ -1,8 +1,8 @@
-#include "datafile/file_message.h"
+#include "dialogs/file_message.h"
 
 #include "console/frames.h"
 #include "console/menu.h"
-#include "datafile/entry_frame.h"
+#include "dialogs/entry_frame.h"
 
 namespace tw {
 namespace {

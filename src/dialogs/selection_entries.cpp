@@ -1,8 +1,8 @@
-#include "datafile/selection_entries.h"
+#include "dialogs/selection_entries.h"
 
 #include "console/frames.h"
 #include "console/line_entry.h"
-#include "datafile/entry_frame.h"
+#include "dialogs/entry_frame.h"
 
 namespace tw {
 namespace {

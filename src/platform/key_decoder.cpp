@@ -1,10 +1,11 @@
-#include "console/key_decoder.h"
+#include "platform/key_decoder.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace tw {
 namespace {
@@ -221,28 +222,30 @@ KeyDecoding Escape(Bytes in, Seconds now) {
 // has no byte of its own in code page 437 (the pictures of control codes
 // included) is a key of its own that every screen refuses.
 KeyDecoding Utf8Character(Bytes in, Seconds now) {
-    const unsigned char lead = in[0].byte;
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    if (length == 0) {  // not a first byte: one key with the continuation bytes after it
+    Utf8Sequence sequence(in[0].byte);
+    if (sequence.Length() == 0) {  // not a first byte: one key with the continuation bytes after it
         size_t i = 1;
-        while (i < in.size() && (in[i].byte & 0xC0) == 0x80 && Joined(in, i)) ++i;
+        while (i < in.size() && Utf8Sequence::Continues(in[i].byte) && Joined(in, i)) ++i;
         if (i == in.size() && !Settled(in, now)) return Wait;
         return {i, UnknownCharacterKey};
     }
-    char32_t c = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
+    for (size_t i = 1; !sequence.Complete(); ++i) {
         if (i == in.size()) return Settled(in, now) ? KeyDecoding{i, UnknownCharacterKey} : Wait;
         // A byte that came too late belongs to the next key, as it would
         // had the character been given up on while waiting for it.
-        if ((in[i].byte & 0xC0) != 0x80 || !Joined(in, i)) return {i, UnknownCharacterKey};
-        c = (c << 6) | (in[i].byte & 0x3F);
+        if (!Utf8Sequence::Continues(in[i].byte) || !Joined(in, i)) return {i, UnknownCharacterKey};
+        sequence.Add(in[i].byte);
     }
-    constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    const int b = c < Least[length] ? -1 : Cp437FromUnicode(c);
-    return {length, b >= 0x80 ? std::string(1, static_cast<char>(b)) : UnknownCharacterKey};
+    const int b = sequence.Valid() ? Cp437FromUnicode(sequence.Value()) : -1;
+    return {sequence.Length(),
+            b >= 0x80 ? std::string(1, static_cast<char>(b)) : UnknownCharacterKey};
+}
+
+// A byte 128-255 of a character set of one byte each: the code page 437
+// byte of its character, or byte 0 when there is none.
+char Cp437OfUpperByte(unsigned char byte, std::span<const char32_t> upperHalf) {
+    const int b = Cp437FromUnicode(upperHalf[byte - 0x80]);
+    return b >= 0x80 ? static_cast<char>(b) : '\0';
 }
 
 // The longest of the terminal's own sequences that the input starts with.
@@ -268,12 +271,18 @@ KeyDecoding TerminalKey(Bytes in, Seconds now, std::span<const KeySequence> keys
 
 const std::string_view PasteEnd = "\x1b[201~";
 
-// The pasted bytes, UTF-8, as code page 437; byte 0 for a character that
-// has no byte there and for bytes that make no character.
-std::string PasteText(std::string_view utf8) {
+// The pasted bytes, UTF-8 or else characters of `upperHalf`, as code page
+// 437; byte 0 for a character that has no byte there and for bytes that
+// make no character.
+std::string PasteText(std::string_view bytes, std::span<const char32_t> upperHalf) {
     std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
+    for (size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead >= 0x80 && !upperHalf.empty()) {
+            out.push_back(Cp437OfUpperByte(lead, upperHalf));
+            ++i;
+            continue;
+        }
         const size_t length = lead < 0x80                    ? 1
                               : lead >= 0xC2 && lead <= 0xDF ? 2
                               : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -286,8 +295,8 @@ std::string PasteText(std::string_view utf8) {
         }
         char32_t c = lead & (0x7F >> length);
         size_t n = 1;
-        for (; n < length && i + n < utf8.size(); ++n) {
-            const auto next = static_cast<unsigned char>(utf8[i + n]);
+        for (; n < length && i + n < bytes.size(); ++n) {
+            const auto next = static_cast<unsigned char>(bytes[i + n]);
             if ((next & 0xC0) != 0x80) break;
             c = (c << 6) | (next & 0x3F);
         }
@@ -302,7 +311,8 @@ std::string PasteText(std::string_view utf8) {
 }  // namespace
 
 KeyDecoding DecodeKey(std::span<const TimedByte> in, Seconds now,
-                      std::span<const KeySequence> terminalKeys) {
+                      std::span<const KeySequence> terminalKeys,
+                      std::span<const char32_t> upperHalf) {
     if (in.empty()) return Wait;
     bool longerMayCome = false;
     KeyDecoding own = TerminalKey(in, now, terminalKeys, longerMayCome);
@@ -313,7 +323,9 @@ KeyDecoding DecodeKey(std::span<const TimedByte> in, Seconds now,
     if (b == 0x7F || b == 0x08) return {1, "\b"};  // Backspace either way
     if (b == 0x00) return {1, Extended(3)};        // Ctrl+@ as on the PC
     if (b < 0x80) return {1, std::string(1, static_cast<char>(b))};
-    return Utf8Character(in, now);
+    if (upperHalf.empty()) return Utf8Character(in, now);
+    const char c = Cp437OfUpperByte(b, upperHalf);
+    return {1, c != '\0' ? std::string(1, c) : UnknownCharacterKey};
 }
 
 void KeyDecoder::Feed(std::string_view bytes, Seconds at) {
@@ -328,7 +340,7 @@ bool KeyDecoder::Settle(Seconds now, KeyDecoding& front) {
             if (pasting_) return false;
             continue;
         }
-        front = DecodeKey(bytes_, now, terminalKeys_);
+        front = DecodeKey(bytes_, now, terminalKeys_, upperHalf_);
         if (front.used == 0) return false;
         if (!front.key.empty()) return true;
         if (front.pasteStarts) {
@@ -373,7 +385,7 @@ void KeyDecoder::TakePasteBytes(Seconds now) {
 void KeyDecoder::EndPaste() {
     paste_ += endMark_;
     if (paste_.size() > MaxPasteBytes) paste_.resize(MaxPasteBytes);
-    if (!paste_.empty()) pasted_ = PasteKey(PasteText(paste_));
+    if (!paste_.empty()) pasted_ = PasteKey(PasteText(paste_, upperHalf_));
     pasting_ = false;
     paste_.clear();
     endMark_.clear();

@@ -51,9 +51,12 @@ struct KeySequence {
     std::string key;
 };
 
-// Decodes the key at the front of `input`, judged at time `now`.
+// Decodes the key at the front of `input`, judged at time `now`. Bytes
+// 128-255 are UTF-8, or with `upperHalf` (128 characters, 0 for none) the
+// characters of a character set of one byte each.
 KeyDecoding DecodeKey(std::span<const TimedByte> input, Seconds now,
-                      std::span<const KeySequence> terminalKeys = {});
+                      std::span<const KeySequence> terminalKeys = {},
+                      std::span<const char32_t> upperHalf = {});
 
 // The bytes read so far and not yet taken as keys. A paste comes out whole,
 // as one PasteKey, however its bytes were split.
@@ -61,6 +64,9 @@ class KeyDecoder {
 public:
     // The running terminal's own key sequences.
     void SetTerminalKeys(std::vector<KeySequence> keys) { terminalKeys_ = std::move(keys); }
+    // A terminal whose character set is not UTF-8: what its bytes 128-255
+    // stand for, as DecodeKey takes them; pastes are read the same way.
+    void SetUpperHalf(std::vector<char32_t> upperHalf) { upperHalf_ = std::move(upperHalf); }
     void Feed(std::string_view bytes, Seconds at);
     // Takes the next key, or returns empty when none is complete at `now`.
     std::string Next(Seconds now);
@@ -87,6 +93,7 @@ private:
     void EndPaste();
     std::vector<TimedByte> bytes_;
     std::vector<KeySequence> terminalKeys_;
+    std::vector<char32_t> upperHalf_;
     bool pasting_ = false;
     Seconds pasteLast_ = 0;  // when its last byte came
     std::string paste_;      // its bytes so far

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "platform/key_decoder.h"
 
 namespace tw {
 

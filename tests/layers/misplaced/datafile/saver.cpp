@@ -1,0 +1,1 @@
+#include "dialogs/file_message.h"

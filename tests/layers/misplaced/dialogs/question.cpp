@@ -1,0 +1,2 @@
+#include "datafile/song_table.h"
+#include "editor/editing_run.h"
