@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -19,11 +20,22 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
+// The parse of `args` into `cl`, or false with its reason in `error`.
+bool Parse(const std::vector<std::string>& args, CommandLine& cl, std::string& error) {
+    Result<CommandLine, CommandLineError> parsed = ParseCommandLine(args);
+    if (!parsed.Ok()) {
+        error = parsed.Error().reason;
+        return false;
+    }
+    cl = std::move(parsed.Value());
+    return true;
+}
+
 TEST(CommandLine, DefaultsAndGoodOptions) {
     TempDir d;
     CommandLine cl;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({}, cl, error));
+    ASSERT_TRUE(Parse({}, cl, error));
     EXPECT_EQ(cl.drives.hostDir['C' - 'A'], fs::current_path().string());
     for (int i = 0; i < 26; ++i) {
         if (i != 'C' - 'A') {
@@ -32,13 +44,13 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
     }
     EXPECT_EQ(cl.sound, SoundOutput::Auto);
     EXPECT_FALSE(cl.asciiFrames);
-    ASSERT_TRUE(ParseCommandLine({"--ascii"}, cl, error)) << error;
+    ASSERT_TRUE(Parse({"--ascii"}, cl, error)) << error;
     EXPECT_TRUE(cl.asciiFrames);
 
     const std::string dir = d.path.string();
-    ASSERT_TRUE(ParseCommandLine({"--drive", "d=" + dir + "/", "--drive=C=" + dir, "-s", "off",
-                                  "-dZ=" + dir + "/./", "-d", "y=" + dir, "--"},
-                                 cl, error))
+    ASSERT_TRUE(Parse({"--drive", "d=" + dir + "/", "--drive=C=" + dir, "-s", "off",
+                       "-dZ=" + dir + "/./", "-d", "y=" + dir, "--"},
+                      cl, error))
         << error;
     for (const char letter : {'C', 'D', 'Y', 'Z'}) EXPECT_EQ(cl.drives.hostDir[letter - 'A'], dir);
     EXPECT_EQ(cl.sound, SoundOutput::Off);
@@ -50,14 +62,14 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
         {{"--sou=off"}, SoundOutput::Off},  // a long option may be shortened
     };
     for (const auto& [args, want] : sounds) {
-        ASSERT_TRUE(ParseCommandLine(args, cl, error)) << args[0] << ": " << error;
+        ASSERT_TRUE(Parse(args, cl, error)) << args[0] << ": " << error;
         EXPECT_EQ(cl.sound, want) << args[0];
     }
 
     const std::vector<std::vector<std::string>> helpAndVersion = {
         {"-hV"}, {"--help", "--version"}, {"-h", "-V", "--"}};
     for (const auto& args : helpAndVersion) {
-        ASSERT_TRUE(ParseCommandLine(args, cl, error)) << args[0] << ": " << error;
+        ASSERT_TRUE(Parse(args, cl, error)) << args[0] << ": " << error;
         EXPECT_TRUE(cl.help && cl.version) << args[0];
     }
 
@@ -76,22 +88,22 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
         {{"--missing", "--", "A.DAT"}, PlaylistCommand::Missing, "A.DAT"},
     };
     for (const Playlist& p : playlists) {
-        ASSERT_TRUE(ParseCommandLine(p.args, cl, error)) << p.args[0] << ": " << error;
+        ASSERT_TRUE(Parse(p.args, cl, error)) << p.args[0] << ": " << error;
         EXPECT_EQ(cl.playlist, p.command) << p.args[0];
         EXPECT_EQ(cl.file, p.file) << p.args[0];
     }
-    ASSERT_TRUE(ParseCommandLine({"-s", "off"}, cl, error));
+    ASSERT_TRUE(Parse({"-s", "off"}, cl, error));
     EXPECT_EQ(cl.playlist, std::nullopt);
     EXPECT_FALSE(cl.dosbox);
     EXPECT_FALSE(cl.printDrives);
 
     // With --dosbox, C: is what the configuration or --drive makes it.
-    ASSERT_TRUE(ParseCommandLine({"--dosbox", "--drives"}, cl, error)) << error;
+    ASSERT_TRUE(Parse({"--dosbox", "--drives"}, cl, error)) << error;
     EXPECT_TRUE(cl.dosbox);
     EXPECT_EQ(cl.dosboxConfig, "");
     EXPECT_TRUE(cl.printDrives);
     EXPECT_TRUE(cl.drives.hostDir['C' - 'A'].empty());
-    ASSERT_TRUE(ParseCommandLine({"--dosbox=my.conf", "-d", "D=" + dir, "--list"}, cl, error));
+    ASSERT_TRUE(Parse({"--dosbox=my.conf", "-d", "D=" + dir, "--list"}, cl, error));
     EXPECT_TRUE(cl.dosbox);
     EXPECT_EQ(cl.dosboxConfig, "my.conf");
     EXPECT_TRUE(cl.drives.hostDir['C' - 'A'].empty());
@@ -99,12 +111,12 @@ TEST(CommandLine, DefaultsAndGoodOptions) {
 
     EXPECT_EQ(cl.newFrom, "");
 
-    ASSERT_TRUE(ParseCommandLine({"--new-from=C:\\SONGS", "A.DAT"}, cl, error)) << error;
+    ASSERT_TRUE(Parse({"--new-from=C:\\SONGS", "A.DAT"}, cl, error)) << error;
     EXPECT_EQ(cl.playlist, std::nullopt);
     EXPECT_EQ(cl.newFrom, "C:\\SONGS");
     EXPECT_EQ(cl.file, "A.DAT");
     EXPECT_FALSE(cl.replace);
-    ASSERT_TRUE(ParseCommandLine({"--replace", "--new-from", "songs"}, cl, error)) << error;
+    ASSERT_TRUE(Parse({"--replace", "--new-from", "songs"}, cl, error)) << error;
     EXPECT_EQ(cl.newFrom, "songs");
     EXPECT_EQ(cl.file, "");
     EXPECT_TRUE(cl.replace);
@@ -162,7 +174,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
     for (const auto& [args, reason] : bad) {
         CommandLine cl;
         std::string error;
-        EXPECT_FALSE(ParseCommandLine(args, cl, error)) << args[0];
+        EXPECT_FALSE(Parse(args, cl, error)) << args[0];
         EXPECT_EQ(error, reason) << args[0];
     }
 }

@@ -431,7 +431,7 @@ TEST(TerminalWriter, RandomScreensEndUpOnEveryTerminalOfTheMatrix) {
                              "tmux-256color", "linux", "vt100", "vt220", "xterm-mono"}) {
         SCOPED_TRACE(term);
         setenv("TERM", term, 1);
-        if (!LoadTerminfo(-1)) {
+        if (!LoadTerminfo(-1).Ok()) {
             ADD_FAILURE() << "no terminfo entry";
             continue;
         }

@@ -195,8 +195,9 @@ bool TakeOption(int c, const char* value, CommandLine& out, OptionsSeen& seen, s
 
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
-    out = CommandLine{};
+Result<CommandLine, CommandLineError> ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine out;
+    std::string error;
     // getopt_long wants a C argument vector with the program's name first.
     std::vector<std::string> words = {"tunewright"};
     words.insert(words.end(), args.begin(), args.end());
@@ -214,44 +215,33 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         const int at = optind == 0 ? 1 : optind;
         const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), Options, nullptr);
         if (c == -1) break;
-        if (c == '?' || c == ':') {
-            error = RefusedOption(words[static_cast<size_t>(at)], c == ':');
-            return false;
-        }
-        if (!TakeOption(c, optarg, out, seen, error)) return false;
+        if (c == '?' || c == ':')
+            return CommandLineError{RefusedOption(words[static_cast<size_t>(at)], c == ':')};
+        if (!TakeOption(c, optarg, out, seen, error)) return CommandLineError{error};
     }
     const bool json = seen.json;
     const int commands = seen.commands;
     const PlaylistCommand command = seen.command;
-    if (commands > 1) {
-        error =
+    if (commands > 1)
+        return CommandLineError{
             "--list, --check, --fix, --sort, --missing, --new-from and --drives go one at a "
-            "time";
-        return false;
-    }
+            "time"};
     const bool newFrom = !out.newFrom.empty();
-    if (json && (commands == 0 || newFrom || out.printDrives || command != PlaylistCommand::List)) {
-        error = "--json goes with --list";
-        return false;
-    }
-    if (out.replace && !newFrom) {
-        error = "--replace goes with --new-from";
-        return false;
-    }
+    if (json && (commands == 0 || newFrom || out.printDrives || command != PlaylistCommand::List))
+        return CommandLineError{"--json goes with --list"};
+    if (out.replace && !newFrom) return CommandLineError{"--replace goes with --new-from"};
     if (commands == 1 && !out.printDrives) {
         if (!newFrom) out.playlist = json ? PlaylistCommand::ListJson : command;
         if (optind < argc) out.file = words[static_cast<size_t>(optind++)];
     }
-    if (optind < argc) {
-        error = "extra operand '" + words[static_cast<size_t>(optind)] + "'";
-        return false;
-    }
+    if (optind < argc)
+        return CommandLineError{"extra operand '" + words[static_cast<size_t>(optind)] + "'"};
     std::string& c = out.drives.hostDir['C' - 'A'];
     if (c.empty() && !out.dosbox) {
         std::error_code ec;
         c = fs::current_path(ec).string();
     }
-    return true;
+    return out;
 }
 
 std::string UsageText() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/playlist_report.h"
+#include "console/result.h"
 #include "console/sound_choice.h"
 #include "datafile/drives.h"
 
@@ -31,11 +32,16 @@ struct CommandLine {
     std::string file;                         // their FILE operand, a host path; may be empty
 };
 
+// Why the arguments were refused, worded for the user.
+struct CommandLineError {
+    std::string reason;
+};
+
 // Reads the arguments that follow the program's name, by the usual
 // conventions: short and long options, values after a blank or (long) "=",
 // "--" ending the options. Only the playlist commands and --new-from take
-// an operand, the one FILE. False, with the reason in `error`, when one of them is wrong.
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+// an operand, the one FILE.
+Result<CommandLine, CommandLineError> ParseCommandLine(const std::vector<std::string>& args);
 
 // "usage: tunewright ..." with its line end.
 std::string UsageText();

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,12 +28,13 @@
 #include "platform/tty_terminal.h"
 
 int main(int argc, char** argv) {
-    tw::CommandLine options;
-    std::string error;
-    if (!tw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::cerr << "tunewright: " << error << "\n" << tw::UsageText();
+    tw::Result<tw::CommandLine, tw::CommandLineError> parsed =
+        tw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Ok()) {
+        std::cerr << "tunewright: " << parsed.Error().reason << "\n" << tw::UsageText();
         return 2;
     }
+    tw::CommandLine& options = parsed.Value();
     if (options.help) return tw::WriteOutputAndClose(STDOUT_FILENO, tw::HelpText(), 0, std::cerr);
     if (options.version)
         return tw::WriteOutputAndClose(STDOUT_FILENO, tw::VersionText(), 0, std::cerr);
@@ -77,29 +77,29 @@ int main(int argc, char** argv) {
     // Declared before the terminal, which keeps a reference to it.
     tw::SteadyClock clock;
     std::unique_ptr<tw::TtyTerminal> terminal;
-    std::string why;
-    std::unique_ptr<tw::Sound> sound = tw::OpenSoundOutput(
-        options.sound,
-        [&terminal] {
+    tw::Result<std::unique_ptr<tw::Sound>, tw::SoundError> sound =
+        tw::OpenSoundOutput(options.sound, [&terminal] {
             if (terminal) terminal->Bell();
-        },
-        why);
-    if (!sound) {
-        std::cerr << "tunewright: " << why << "\n";
+        });
+    if (!sound.Ok()) {
+        std::cerr << "tunewright: " << tw::SoundErrorMessage(sound.Error()) << "\n";
         return 2;
     }
     try {
-        terminal = std::make_unique<tw::TtyTerminal>(clock, options.asciiFrames);
-    } catch (const std::runtime_error& e) {
-        std::cerr << "tunewright: " << e.what() << "\n";
-        return 1;
+        tw::Result<std::unique_ptr<tw::TtyTerminal>, tw::TerminalError> opened =
+            tw::TtyTerminal::Open(clock, options.asciiFrames);
+        if (!opened.Ok()) {
+            std::cerr << "tunewright: " << tw::TerminalErrorMessage(opened.Error()) << "\n";
+            return 1;
+        }
+        terminal = std::move(opened.Value());
     } catch (const tw::ProgramExit& e) {
         tw::RaiseWithDefaultAction(e.signal);  // ended from outside before it began
     }
     tw::Console con;
     con.terminal = terminal.get();
     con.clock = &clock;
-    con.sound = sound.get();
+    con.sound = sound.Value().get();
 
     // Every way out passes here: the normal end, the error stop, the break
     // key, a signal from outside and the terminal going away.

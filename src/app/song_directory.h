@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/result.h"
 #include "datafile/drives.h"
-#include "datafile/result.h"
 
 namespace tw {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/result.h"
 #include "datafile/disk_fingerprint.h"
 #include "datafile/drives.h"
 #include "datafile/read_log.h"
-#include "datafile/result.h"
 #include "datafile/safe_write.h"
 #include "datafile/song_table.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/result.h"
 #include "datafile/drives.h"
-#include "datafile/result.h"
 
 namespace tw {
 

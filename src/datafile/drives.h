@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/error_number.h"
-#include "datafile/result.h"
+#include "console/result.h"
 
 namespace tw {
 

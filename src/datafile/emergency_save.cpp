@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "console/content_hash.h"
+#include "console/result.h"
 #include "datafile/data_file.h"
-#include "datafile/result.h"
 #include "datafile/safe_write.h"
 
 namespace tw {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/result.h"
 #include "datafile/disk_fingerprint.h"
 #include "datafile/drives.h"
-#include "datafile/result.h"
 
 namespace tw {
 

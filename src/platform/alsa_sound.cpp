@@ -202,21 +202,23 @@ bool AlsaSound::Player::Write(const WaveStretch& stretch) {
     return true;
 }
 
-std::unique_ptr<AlsaSound> AlsaSound::Open(std::function<void()> ringBell, std::string& why) {
+std::string SoundErrorMessage(SoundError error) {
+    const char* what = error.step == SoundError::Step::Open
+                           ? "cannot open the audio device: "
+                           : "the audio device does not take the sound's format: ";
+    return what + std::string(snd_strerror(error.alsaCode));
+}
+
+Result<std::unique_ptr<AlsaSound>, SoundError> AlsaSound::Open(std::function<void()> ringBell) {
     snd_lib_error_set_handler(SilentErrors);
     snd_pcm_t* pcm = nullptr;
     // Opened without blocking, so that a busy device cannot hold up the start.
     int err = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (err < 0) {
-        why = std::string("cannot open the audio device: ") + snd_strerror(err);
-        return nullptr;
-    }
+    if (err < 0) return SoundError{SoundError::Step::Open, err};
     unsigned rate = 0;
     if ((err = snd_pcm_nonblock(pcm, 0)) < 0 || (err = Configure(pcm, rate)) < 0) {
-        why =
-            std::string("the audio device does not take the sound's format: ") + snd_strerror(err);
         snd_pcm_close(pcm);
-        return nullptr;
+        return SoundError{SoundError::Step::Format, err};
     }
     auto player = std::make_unique<Player>(pcm, static_cast<int>(rate));
     player->thread = std::thread([p = player.get()] {

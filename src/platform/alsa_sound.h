@@ -9,16 +9,27 @@
 #include <string>
 
 #include "console/devices.h"
+#include "console/result.h"
 
 namespace tw {
 
+// Why the audio device cannot be used: the step that failed, with ALSA's
+// own error code.
+struct SoundError {
+    enum class Step { Open, Format } step;
+    int alsaCode;
+};
+
+// "cannot open the audio device: ..." and the like, for the user.
+std::string SoundErrorMessage(SoundError error);
+
 class AlsaSound : public Sound {
 public:
-    // Opens the default audio device, or returns null with the reason in
-    // `why`. ALSA's own messages never reach the terminal. When the device
-    // fails later, error tones and beeps ring `ringBell` instead; it is only
-    // called from the thread that calls this object.
-    static std::unique_ptr<AlsaSound> Open(std::function<void()> ringBell, std::string& why);
+    // Opens the default audio device. ALSA's own messages never reach the
+    // terminal. When the device fails later, error tones and beeps ring
+    // `ringBell` instead; it is only called from the thread that calls this
+    // object.
+    static Result<std::unique_ptr<AlsaSound>, SoundError> Open(std::function<void()> ringBell);
     ~AlsaSound() override;
 
     void StartTone(int frequency, int steps) override;

@@ -18,20 +18,25 @@ bool RemoteLogin() {
 
 }  // namespace
 
-std::unique_ptr<Sound> OpenSoundOutput(SoundOutput choice, std::function<void()> ringBell,
-                                       std::string& why) {
+Result<std::unique_ptr<Sound>, SoundError> OpenSoundOutput(SoundOutput choice,
+                                                           std::function<void()> ringBell) {
     switch (choice) {
-        case SoundOutput::Off: return std::make_unique<SilentSound>();
+        case SoundOutput::Off: return std::unique_ptr<Sound>(std::make_unique<SilentSound>());
         case SoundOutput::Auto:
             if (!RemoteLogin()) {
-                std::string ignored;
-                if (auto device = AlsaSound::Open(ringBell, ignored)) return device;
+                // A device that does not open leaves the bell, whatever the reason.
+                if (auto device = AlsaSound::Open(ringBell); device.Ok())
+                    return std::unique_ptr<Sound>(std::move(device.Value()));
             }
-            return std::make_unique<BellSound>(std::move(ringBell));
-        case SoundOutput::Bell: return std::make_unique<BellSound>(std::move(ringBell));
-        case SoundOutput::Device: return AlsaSound::Open(std::move(ringBell), why);
+            break;
+        case SoundOutput::Bell: break;
+        case SoundOutput::Device: {
+            auto device = AlsaSound::Open(std::move(ringBell));
+            if (!device.Ok()) return device.Error();
+            return std::unique_ptr<Sound>(std::move(device.Value()));
+        }
     }
-    return nullptr;
+    return std::unique_ptr<Sound>(std::make_unique<BellSound>(std::move(ringBell)));
 }
 
 }  // namespace tw

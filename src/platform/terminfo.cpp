@@ -9,11 +9,12 @@
 
 namespace tw {
 
-bool LoadTerminfo(int fd) {
+Result<void, TerminfoError> LoadTerminfo(int fd) {
     // An entry loaded before is let go.
     if (cur_term != nullptr) del_curterm(cur_term);
     int status = 0;
-    return setupterm(nullptr, fd, &status) == 0;  // OK
+    if (setupterm(nullptr, fd, &status) == 0) return {};  // OK
+    return status == -1 ? TerminfoError::NoDatabase : TerminfoError::NoEntry;
 }
 
 std::string TerminfoString(const char* name) {

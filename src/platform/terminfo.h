@@ -5,13 +5,16 @@
 
 #include <string>
 
+#include "console/result.h"
 #include "platform/terminal_output.h"
 
 namespace tw {
 
-// Loads the entry of $TERM for the terminal on `fd`; false when the database
-// has none.
-bool LoadTerminfo(int fd);
+// Why no entry could be loaded: no terminfo database at all, or none for $TERM.
+enum class TerminfoError { NoDatabase, NoEntry };
+
+// Loads the entry of $TERM for the terminal on `fd`.
+Result<void, TerminfoError> LoadTerminfo(int fd);
 // A string capability of the loaded entry as it stands, padding marks
 // included; empty when the terminal has none.
 std::string TerminfoString(const char* name);

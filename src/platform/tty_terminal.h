@@ -20,15 +20,23 @@
 #include <string>
 
 #include "console/devices.h"
+#include "console/result.h"
 
 namespace tw {
 
+// Why the terminal cannot be driven: terminfo has no entry for it, or one
+// without a cursor address the screen writer can use.
+enum class TerminalError { NoEntry, NoCursorAddress };
+
+// "cannot drive the terminal (TERM=...)", for the user.
+std::string TerminalErrorMessage(TerminalError error);
+
 class TtyTerminal : public Terminal {
 public:
-    // Takes over the terminal: raw keyboard, hidden cursor, signals.
-    // Throws std::runtime_error when the terminal cannot be driven.
+    // Takes over the terminal: raw keyboard, hidden cursor, signals. Ends
+    // the program (ProgramExit) when it is ended from outside meanwhile.
     // `asciiFrames`: frames of plain ASCII (+ - | =) on any terminal.
-    TtyTerminal(Clock& clock, bool asciiFrames);
+    static Result<std::unique_ptr<TtyTerminal>, TerminalError> Open(Clock& clock, bool asciiFrames);
     ~TtyTerminal() override;
     TtyTerminal(const TtyTerminal&) = delete;
     TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -54,6 +62,8 @@ public:
     struct State;
 
 private:
+    explicit TtyTerminal(Clock& clock);
+
     std::unique_ptr<State> s_;
 };
 

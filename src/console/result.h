@@ -1,6 +1,7 @@
-// What a file operation answers: its value, or the error it failed with.
-// Every operation of the data-file code that can fail returns one, so a
-// caller can neither miss a failure nor read a value that is not there.
+// What an operation that can fail answers: its value, or the error it failed
+// with. Every such operation returns one (the data-file code with its error
+// numbers, the terminal, sound and command line with errors of their own),
+// so a caller can neither miss a failure nor read a value that is not there.
 #pragma once
 
 #include <utility>
@@ -17,11 +18,12 @@ public:
     Result(ErrorType error) : outcome_(std::in_place_index<1>, error) {}
 
     bool Ok() const { return outcome_.index() == 0; }
-    // The value of a result that is Ok.
-    T& Value() { return std::get<0>(outcome_); }
-    const T& Value() const { return std::get<0>(outcome_); }
+    // The value of a result that is Ok; asking one that is not is a fault
+    // of the caller, not an exception to catch.
+    T& Value() { return *std::get_if<0>(&outcome_); }
+    const T& Value() const { return *std::get_if<0>(&outcome_); }
     // The error of a result that is not Ok.
-    ErrorType Error() const { return std::get<1>(outcome_); }
+    ErrorType Error() const { return *std::get_if<1>(&outcome_); }
 
 private:
     std::variant<T, ErrorType> outcome_;
@@ -35,7 +37,7 @@ public:
     Result(ErrorType error) : outcome_(std::in_place_index<1>, error) {}
 
     bool Ok() const { return outcome_.index() == 0; }
-    ErrorType Error() const { return std::get<1>(outcome_); }
+    ErrorType Error() const { return *std::get_if<1>(&outcome_); }
 
 private:
     std::variant<std::monostate, ErrorType> outcome_;
