@@ -111,20 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LiveKeysAreLateKeys(groups, {});
     LiveKeysAreLateKeys(groups, rxvtKeys);
 
-    // Redirected input: the lines hold no line feed, and nothing is left.
-    tw::KeyDecoder lines;
-    size_t lineFeeds = 0;
-    for (const Group& group : groups) {
-        lines.Feed(group.bytes, group.at);
-        lineFeeds += std::count(group.bytes.begin(), group.bytes.end(), '\n');
-    }
-    std::string line;
-    size_t taken = 0;
-    while (lines.TakeLine(line, true)) {
-        FUZZ_REQUIRE(line.find('\n') == std::string::npos);
-        ++taken;
-    }
-    FUZZ_REQUIRE(lines.Empty());
-    FUZZ_REQUIRE(taken == lineFeeds || taken == lineFeeds + 1);
     return 0;
 }

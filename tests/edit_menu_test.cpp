@@ -286,9 +286,8 @@ TEST(EditMenu, TheProgramsEndTakesTheEditedTableAlong) {
     ScratchDrive c;
     c.Put("ondix/jukebox.dat", SongLines(3));
     FakeConsole f;
-    f.terminal.inputIsTerminal = false;  // the entries read lines; past the last one, input is gone
-    f.terminal.lines = {"1"};
-    f.terminal.Type("add");  // accept, delete song 1, then delete again
+    f.terminal.goneAfterKeys = true;
+    f.terminal.Type("ad1\rd");  // accept, delete song 1, then delete again
     try {
         EditDataFile(f.con, c.drives);
         ADD_FAILURE() << "the edit menu returned";
@@ -301,7 +300,7 @@ TEST(EditMenu, TheProgramsEndTakesTheEditedTableAlong) {
     }
 
     FakeConsole before;
-    before.terminal.inputIsTerminal = false;
+    before.terminal.goneAfterKeys = true;
     before.terminal.Type("p");
     try {
         EditDataFile(before.con, c.drives);

@@ -317,19 +317,5 @@ TEST(KeyDecoder, ClearingDuringAPasteKeepsItsRestAPaste) {
     EXPECT_EQ(d.Next(1.1), "q");
 }
 
-TEST(KeyDecoder, LinesOfRedirectedInput) {
-    KeyDecoder d;
-    d.Feed("first\r\nsecond\nlast", 1.0);
-    std::string line;
-    ASSERT_TRUE(d.TakeLine(line, false));
-    EXPECT_EQ(line, "first");
-    ASSERT_TRUE(d.TakeLine(line, false));
-    EXPECT_EQ(line, "second");
-    EXPECT_FALSE(d.TakeLine(line, false));  // more of it may come
-    ASSERT_TRUE(d.TakeLine(line, true));
-    EXPECT_EQ(line, "last");
-    EXPECT_FALSE(d.TakeLine(line, true));
-}
-
 }  // namespace
 }  // namespace tw

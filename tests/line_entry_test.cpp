@@ -350,24 +350,5 @@ TEST(LineEntry, CtrlTSwitchesTheLabelLine) {
     EXPECT_EQ(Row(g.con, 25), std::string(80, ' '));
 }
 
-TEST(LineEntry, RedirectedInputReadsWholeLines) {
-    FakeConsole f;
-    f.terminal.inputIsTerminal = false;
-    f.terminal.lines = {"a,b\r", "  \"a,b\" ", "ti\x1atle", "7"};
-    Locate(f.con, 3, 1);
-    EXPECT_EQ(InputText(f.con, "", false), "a,b");
-    EXPECT_EQ(Cols(f.con, 3, 1, 6), "? a,b ");
-    EXPECT_EQ(Cols(f.con, 4, 1, 16), "Redo from start ");
-    EXPECT_EQ(Cols(f.con, 5, 1, 11), "?   \"a,b\"  ");
-    Locate(f.con, 6, 1);
-    EXPECT_EQ(InputText(f.con, "", true), "title");  // byte 26 is dropped
-    EXPECT_EQ(InputNumber(f.con, "N", true), 7);
-    EXPECT_EQ(Cols(f.con, 6, 1, 8), "? title ");
-    EXPECT_EQ(Cols(f.con, 7, 1, 5), "N? 7 ");
-    // The end of the input ends the program as a closed terminal does.
-    EXPECT_EQ(ExpectExit([&] { InputNumber(f.con, "N", true); }).why,
-              ProgramExit::Why::TerminalGone);
-}
-
 }  // namespace
 }  // namespace tw::test

@@ -50,11 +50,6 @@ public:
     virtual void CheckForStop() {}
     // Both keyboard input and screen output are the terminal (not redirected).
     virtual bool Interactive() = 0;
-    // Keyboard input is a terminal. When it is not, line entry reads whole
-    // lines with ReadLine instead of editing keys.
-    virtual bool InputIsTerminal() { return true; }
-    // Next line of redirected input without its line end; false at its end.
-    virtual bool ReadLine(std::string& /*line*/) { return false; }
 };
 
 class Sound {

@@ -217,27 +217,11 @@ void ToggleLabelLine(Console& con) {
     ExitAfterStop(con, ProgramExit::Why::Break);
 }
 
-// Redirected input: the next line as it stands, shown as if typed. Its end
-// ends the program as a closed terminal would.
-std::string ReadRedirectedLine(Console& con) {
-    std::string line;
-    if (!con.terminal->ReadLine(line)) throw ProgramExit{ProgramExit::Why::TerminalGone};
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::erase_if(line, [](char c) { return c == '\0' || c == '\x1a'; });
-    if (line.size() > MaxEntryLength) line.resize(MaxEntryLength);
-    EntryCells cells(con);
-    const int length = static_cast<int>(line.size());
-    cells.Draw(line, 0, 0);
-    cells.PlaceOutput(length, length);
-    return line;
-}
-
 // Steps 1 to 4 of an entry: prompt, the line, the line end if asked for.
 std::string PromptAndRead(Console& con, std::string_view prompt, bool lineEnd) {
     WriteWrapping(con, prompt);
     WriteWrapping(con, "? ");
-    std::string line =
-        con.terminal && !con.terminal->InputIsTerminal() ? ReadRedirectedLine(con) : EditLine(con);
+    std::string line = EditLine(con);
     if (lineEnd) LineEnd(con);
     return line;
 }

@@ -416,15 +416,4 @@ Seconds KeyDecoder::Deadline() const {
     return bytes_.empty() ? -1 : bytes_.back().at + EscapeWait;
 }
 
-bool KeyDecoder::TakeLine(std::string& line, bool atEnd) {
-    auto end = std::find_if(bytes_.begin(), bytes_.end(),
-                            [](const TimedByte& b) { return b.byte == '\n'; });
-    if (end == bytes_.end() && (!atEnd || bytes_.empty())) return false;
-    line.clear();
-    for (auto it = bytes_.begin(); it != end; ++it) line.push_back(static_cast<char>(it->byte));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    bytes_.erase(bytes_.begin(), end == bytes_.end() ? end : end + 1);
-    return true;
-}
-
 }  // namespace tw

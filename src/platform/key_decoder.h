@@ -76,10 +76,6 @@ public:
     // end has not come), as it stands after Next or HasKey; negative when
     // nothing waits for time.
     Seconds Deadline() const;
-    // For redirected input: takes the bytes up to the next line end (LF,
-    // with a CR before it removed), without the line end. With `atEnd` the
-    // rest counts as a last line. False when no whole line is there.
-    bool TakeLine(std::string& line, bool atEnd);
     bool Empty() const { return bytes_.empty() && !pasting_ && pasted_.empty(); }
     // Drops every byte and paste. The rest of a paste under way, when it
     // comes, is still a paste.

@@ -54,7 +54,6 @@ public:
     // When the bytes held become a key though nothing follows; negative
     // when none wait.
     Seconds Settles() const { return decoder_.Deadline(); }
-    bool TakeLine(std::string& line) { return decoder_.TakeLine(line, ended_); }
     void Discard();
     // The input has ended (end of file, or the terminal hung up).
     bool Ended() const { return ended_; }

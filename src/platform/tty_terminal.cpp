@@ -263,22 +263,6 @@ void TtyTerminal::CheckForStop() {
 
 bool TtyTerminal::Interactive() { return s_->input.IsTerminal() && s_->outputTty; }
 
-bool TtyTerminal::InputIsTerminal() { return s_->input.IsTerminal(); }
-
-bool TtyTerminal::ReadLine(std::string& line) {
-    State& s = *s_;
-    for (;;) {
-        s.HandleEvents();
-        std::string raw;
-        if (s.input.TakeLine(raw)) {
-            line = Cp437FromUtf8(raw);
-            return true;
-        }
-        if (s.input.Ended()) return false;
-        s.WaitOnce(-1);
-    }
-}
-
 void TtyTerminal::Bell() { s_->painter.Bell(); }
 
 void TtyTerminal::Restore(int row, int col) {

@@ -47,8 +47,6 @@ public:
     void DiscardKeys() override;
     void CheckForStop() override;
     bool Interactive() override;
-    bool InputIsTerminal() override;
-    bool ReadLine(std::string& line) override;
 
     // Rings the terminal's bell.
     void Bell();

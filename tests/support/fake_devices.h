@@ -57,6 +57,7 @@ public:
             clock_.SleepUntil(keys_.front().first);
             return true;
         }
+        if (deadline < 0 && goneAfterKeys) throw ProgramExit{ProgramExit::Why::TerminalGone};
         if (deadline < 0) throw ScriptExhausted();
         clock_.SleepUntil(deadline);
         return false;
@@ -66,19 +67,13 @@ public:
         ++discards;
     }
     bool Interactive() override { return interactive; }
-    bool InputIsTerminal() override { return inputIsTerminal; }
-    bool ReadLine(std::string& line) override {
-        if (lines.empty()) return false;
-        line = lines.front();
-        lines.pop_front();
-        return true;
-    }
 
     size_t KeysLeft() const { return keys_.size(); }
 
     bool interactive = true;
-    bool inputIsTerminal = true;
-    std::deque<std::string> lines;  // redirected input
+    // Past the last key the terminal is gone, as a closed terminal ends
+    // the program; otherwise running out of keys is the test's fault.
+    bool goneAfterKeys = false;
     Screen shown;
     int showCount = 0;
     int discards = 0;
