@@ -116,7 +116,8 @@ class SaveKeepsTheFileTest(unittest.TestCase):
         run.delete_first_song()
         self.save(run)
         self.assertEqual(run.others(), [])
-        self.assertEqual(os.listdir(run.home), [])
+        # The backup in the home directory goes just after the new bytes show.
+        run.session.wait_for(lambda scr: os.listdir(run.home) == [], what="the backup removed")
 
     @unittest.skipIf(NOBODY is None, "no unprivileged user to run the program as")
     def test_the_backup_of_a_read_only_directory_goes_home(self):
