@@ -67,10 +67,16 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | test-deps
 # reproducible build.
 test: test-deps $(SAN_BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DTW_WERROR=ON
-	cmake --build $(BUILD) --target all tidy
-	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	cmake -S . -B $(SAN_BUILD) -DTW_WERROR=ON
-	cmake --build $(SAN_BUILD) --target unit_tests fuzz_targets
+	cmake --build $(BUILD) --target all tidy
+	# The sanitizer tree is built, at a lower priority, while the tests of
+	# $(BUILD) run: those wait on screens more than they compute, and on two
+	# cores the build fills the time they leave. Its output follows theirs.
+	nice -n 15 cmake --build $(SAN_BUILD) --target unit_tests fuzz_targets \
+	  > $(SAN_BUILD)/make-test-build.log 2>&1 & builder=$$!; \
+	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc); tests=$$?; \
+	wait $$builder; built=$$?; cat $(SAN_BUILD)/make-test-build.log; \
+	test $$tests -eq 0 && test $$built -eq 0
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j$$(nproc) -L unit
 	bash fuzz/run.sh $(SAN_BUILD) smoke
