@@ -283,27 +283,17 @@ std::string PasteText(std::string_view bytes, std::span<const char32_t> upperHal
             ++i;
             continue;
         }
-        const size_t length = lead < 0x80                    ? 1
-                              : lead >= 0xC2 && lead <= 0xDF ? 2
-                              : lead >= 0xE0 && lead <= 0xEF ? 3
-                              : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                             : 0;
-        if (length <= 1) {
-            out.push_back(length == 1 ? static_cast<char>(lead) : '\0');
-            ++i;
+        Utf8Sequence sequence(lead);
+        ++i;
+        if (sequence.Length() <= 1) {
+            out.push_back(sequence.Length() == 1 ? static_cast<char>(lead) : '\0');
             continue;
         }
-        char32_t c = lead & (0x7F >> length);
-        size_t n = 1;
-        for (; n < length && i + n < bytes.size(); ++n) {
-            const auto next = static_cast<unsigned char>(bytes[i + n]);
-            if ((next & 0xC0) != 0x80) break;
-            c = (c << 6) | (next & 0x3F);
-        }
-        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-        const int b = n < length || c < Least[length] ? -1 : Cp437FromUnicode(c);
+        while (!sequence.Complete() && i < bytes.size() &&
+               Utf8Sequence::Continues(static_cast<unsigned char>(bytes[i])))
+            sequence.Add(static_cast<unsigned char>(bytes[i++]));
+        const int b = sequence.Valid() ? Cp437FromUnicode(sequence.Value()) : -1;
         out.push_back(b >= 0x80 ? static_cast<char>(b) : '\0');
-        i += n;
     }
     return out;
 }
