@@ -32,13 +32,17 @@ ErrorNumber OpenFailure(const std::string& hostPath) {
     return dirFound ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
 }
 
+// Whether the reader, given the song unquoted, would split it at a comma or
+// line end or drop blanks at its ends; for a song that is not empty.
+bool ReaderWouldAlter(std::string_view song) {
+    return HoldsAnyOf(song, ",\r\n") || song.front() == ' ' || song.front() == '\t' ||
+           song.back() == ' ';
+}
+
 }  // namespace
 
 bool SaveQuotes(std::string_view song) {
-    if (song.empty() || HoldsAnyOf(song, "\"")) return false;
-    // Else the reader would split it at a comma or line end, or drop blanks at its ends.
-    return HoldsAnyOf(song, ",\r\n") || song.front() == ' ' || song.front() == '\t' ||
-           song.back() == ' ';
+    return !song.empty() && !HoldsAnyOf(song, "\"") && ReaderWouldAlter(song);
 }
 
 std::string DataFileFullName(const std::string& directory, const std::string& fileName) {
@@ -48,8 +52,7 @@ std::string DataFileFullName(const std::string& directory, const std::string& fi
 bool FileCanHoldSong(std::string_view song) {
     if (!HoldsAnyOf(song, "\"")) return true;  // quoted where it needs it
     // Written unquoted, so nothing in it may split it or be dropped at its ends.
-    return !HoldsAnyOf(song, ",\r\n") && song.front() != ' ' && song.front() != '\t' &&
-           song.back() != ' ';
+    return !ReaderWouldAlter(song);
 }
 
 WrittenAround WrittenAroundSong(std::string_view song) {
@@ -59,11 +62,6 @@ WrittenAround WrittenAroundSong(std::string_view song) {
     // a quoted item.
     if (!song.empty() && song.front() == '"') return {"\t", ""};
     return {};
-}
-
-std::string WrittenSong(std::string_view song) {
-    const WrittenAround around = WrittenAroundSong(song);
-    return std::string(around.before).append(song).append(around.after);
 }
 
 LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log) {

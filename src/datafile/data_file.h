@@ -51,10 +51,8 @@ LoadResult ParseDataFile(std::string_view bytes, SongTable& table, ReadLog* log 
 // True when a save writes the song between double quotes: the reader would
 // not give it back as it stands, and it holds no double quote itself.
 [[nodiscard]] bool SaveQuotes(std::string_view song);
-// The bytes a save writes for one song, before its line end: those the
-// reader gives back as that song whenever FileCanHoldSong holds.
-[[nodiscard]] std::string WrittenSong(std::string_view song);
-// What WrittenSong puts before and after the song.
+// What a save writes before and after one song (before its line end), so
+// that the reader gives it back as that song whenever FileCanHoldSong holds.
 struct WrittenAround {
     std::string_view before, after;
 };
