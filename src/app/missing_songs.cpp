@@ -3,6 +3,7 @@
 #include "app/playlist_report.h"
 #include "app/song_directory.h"
 #include "console/cp437.h"
+#include "datafile/data_file.h"
 
 namespace tw {
 
@@ -24,8 +25,8 @@ std::string MissingSongsReport(const SongTable& table,
     for (int i = 1; i <= static_cast<int>(table.songCount); ++i) {
         const std::optional<std::string> file = SongFileSought(table.slot[i]);
         if (!file) continue;
-        const bool found = IsDosPath(*file)        ? DosFileFound(drives, *file)
-                           : file->front() == '\\' ? DosFileFound(drives, "C:" + *file)
+        const bool found = IsDosPath(*file)        ? DosFileExists(drives, *file)
+                           : file->front() == '\\' ? DosFileExists(drives, "C:" + *file)
                                                    : FileFoundIn(drives, directory, *file);
         if (!found)
             report += name + ":" + std::to_string(songLine[i]) + ": " + Utf8Pictures(*file) +

@@ -1,7 +1,4 @@
 #include "app/playlist_report.h"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <iterator>
 #include <set>
@@ -265,11 +262,8 @@ int RunNewFromCommand(const std::string& songDirectory, bool replace, const std:
         Tell(err, songDirectory, ErrorMessage(files.Error()));
         return 2;
     }
-    // Only a file has content to lose; the write refuses a directory by itself.
-    struct stat st {};
-    const bool exists = f.dosPath.empty()
-                            ? stat(f.hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-                            : DosFileFound(drives, f.dosPath);
+    const bool exists =
+        f.dosPath.empty() ? HostFileExists(f.hostPath) : DosFileExists(drives, f.dosPath);
     if (!replace && exists) {
         err << "tunewright: " << f.shown << " exists\n";
         return 1;

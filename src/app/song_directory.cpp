@@ -1,9 +1,9 @@
 #include "app/song_directory.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
+
+#include "datafile/data_file.h"
 
 namespace tw {
 namespace {
@@ -21,11 +21,6 @@ DosDirectory AsDosDirectory(const DriveMap& drives, const std::string& dir) {
     own.drives.hostDir[0] = dir.empty() ? "." : dir;
     own.path = "A:";
     return own;
-}
-
-bool IsRegularFile(const std::string& hostPath) {
-    struct stat st {};
-    return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -46,21 +41,14 @@ Result<std::vector<std::string>> FilesInDirectory(const DriveMap& drives, const 
     const bool inImage = found.Value().inImage.has_value();
     std::vector<std::string> names;
     for (const DirectoryEntry& e : entries.Value())
-        if (!e.isDirectory && (inImage || IsRegularFile(found.Value().hostPath + "/" + e.name)))
+        if (!e.isDirectory && (inImage || HostFileExists(found.Value().hostPath + "/" + e.name)))
             names.push_back(e.name);
     return names;
 }
 
 bool FileFoundIn(const DriveMap& drives, const std::string& dir, const std::string& dosName) {
     const DosDirectory d = AsDosDirectory(drives, dir);
-    return DosFileFound(d.drives, d.path + "\\" + dosName);
-}
-
-bool DosFileFound(const DriveMap& drives, const std::string& dosPath) {
-    const Result<ResolvedPath> found = ResolveDosPath(drives, dosPath);
-    if (!found.Ok() || !found.Value().exists) return false;
-    if (found.Value().inImage) return !found.Value().isDirectory;
-    return IsRegularFile(found.Value().hostPath);
+    return DosFileExists(d.drives, d.path + "\\" + dosName);
 }
 
 }  // namespace tw

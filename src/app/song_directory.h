@@ -23,7 +23,5 @@ Result<std::vector<std::string>> FilesInDirectory(const DriveMap& drives, const 
 // `dir` to a regular file.
 [[nodiscard]] bool FileFoundIn(const DriveMap& drives, const std::string& dir,
                                const std::string& dosName);
-// True when the DOS path `dosPath` (with its drive) leads to a regular file.
-[[nodiscard]] bool DosFileFound(const DriveMap& drives, const std::string& dosPath);
 
 }  // namespace tw

@@ -210,14 +210,21 @@ Result<void, SaveError> WriteNewDataFile(const DriveMap& drives, const std::stri
                            nullptr, {});
 }
 
-bool DataFileExists(const DriveMap& drives, const std::string& directory,
-                    const std::string& fileName) {
-    const Result<ResolvedPath> file = ResolveDosPath(drives, DataFileFullName(directory, fileName));
-    // Only a file has content to lose; the write refuses a directory by itself.
+bool HostFileExists(const std::string& hostPath) {
+    struct stat st {};
+    return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DosFileExists(const DriveMap& drives, const std::string& dosPath) {
+    const Result<ResolvedPath> file = ResolveDosPath(drives, dosPath);
     if (!file.Ok() || !file.Value().exists) return false;
     if (file.Value().inImage) return !file.Value().isDirectory;
-    struct stat st {};
-    return stat(file.Value().hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return HostFileExists(file.Value().hostPath);
+}
+
+bool DataFileExists(const DriveMap& drives, const std::string& directory,
+                    const std::string& fileName) {
+    return DosFileExists(drives, DataFileFullName(directory, fileName));
 }
 
 DiskState DataFileState(const DriveMap& drives, const std::string& dataPath,

@@ -57,6 +57,13 @@ struct WrittenAround {
     std::string_view before, after;
 };
 [[nodiscard]] WrittenAround WrittenAroundSong(std::string_view song);
+// True when the host path names a regular file (a directory, a pipe or a
+// link to nothing is none): only a file has content to lose, and the write
+// refuses a directory by itself.
+[[nodiscard]] bool HostFileExists(const std::string& hostPath);
+// The same for a file named by its DOS path, through the drives (inside a
+// disk image too).
+[[nodiscard]] bool DosFileExists(const DriveMap& drives, const std::string& dosPath);
 
 // Reads the named file into `table`; on failure the table is left as it was.
 // The file is read a chunk at a time and no further than the 89th item,
