@@ -1,4 +1,5 @@
 #include "app/playlist_report.h"
+
 #include <algorithm>
 #include <iterator>
 #include <set>
