@@ -24,21 +24,13 @@ import tempfile
 import time
 
 from bench_report import Spread, Table
-from pty_program import PtyProgram
+from pty_program import PtyProgram, peak_memory_kib
 
 RUNS = 5
 ITEM = 1 << 30
 SPARSE = 2 << 30
 QUIET = 0.3
 LIMIT = 120.0
-
-
-def peak_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise SystemExit("no VmHWM in /proc")
 
 
 def make_item_file(path):
@@ -80,9 +72,9 @@ def session(binary, drive):
     p.send(b"e")
     p.wait_for("Edit Menu")
     load = key_to_final_byte(p, b"a")
-    load_peak = peak_kib(p.pid)
+    load_peak = peak_memory_kib(p.pid)
     save = key_to_next_answer(p, b"s", b"e")
-    save_peak = peak_kib(p.pid)
+    save_peak = peak_memory_kib(p.pid)
     os.kill(p.pid, signal.SIGKILL)
     os.waitpid(p.pid, 0)
     os.close(p.fd)

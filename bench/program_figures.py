@@ -27,7 +27,7 @@ import tempfile
 import time
 
 from bench_report import Spread, Table
-from pty_program import PtyProgram, cpu_seconds, set_size
+from pty_program import PtyProgram, cpu_seconds, peak_memory_kib, set_size
 
 QUIET = 0.2      # no output for this long: the screen is drawn
 STARTS = 20      # program starts timed
@@ -62,14 +62,6 @@ def make_big_drive(root):
             f.write(chunk)
             written += len(chunk)
     return drive
-
-
-def peak_memory_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise SystemExit("no VmHWM in /proc")
 
 
 class Program(PtyProgram):

@@ -13,6 +13,15 @@ def set_size(fd, rows, cols):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
 
 
+def peak_memory_kib(pid):
+    """The most memory the process has held so far (VmHWM), in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise SystemExit("no VmHWM in /proc")
+
+
 def cpu_seconds(pid):
     """CPU time of the process so far; schedstat counts in nanoseconds."""
     try:
