@@ -65,7 +65,7 @@ void Tell(std::ostream& err, const std::string& name, const std::string& message
 
 // Where the songs of a data file are looked for: the directory it is in,
 // a DOS path for a file named by one.
-std::string DirectoryOf(const std::string& file) {
+std::string SongDirectoryOf(const std::string& file) {
     if (file.empty()) return DefaultDataPath;
     const bool dos = IsDosPath(file);
     const size_t slash = file.find_last_of(dos ? "\\/" : "/");
@@ -238,7 +238,7 @@ int RunPlaylistCommand(PlaylistCommand command, const std::string& file, const D
         case PlaylistCommand::Missing: {
             if (truncated) Tell(err, f.shown, "only the first 88 songs were loaded");
             const std::string report = MissingSongsReport(table, loaded.Value().songLine, f.shown,
-                                                          drives, DirectoryOf(file));
+                                                          drives, SongDirectoryOf(file));
             out << report;
             return report.empty() ? 0 : 1;
         }

@@ -16,7 +16,7 @@ constexpr int MaxWidth = 10000;
 
 char At(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Sums and products wrap around in 32 bits, as the terminal's own
 // arithmetic would, instead of overflowing.
@@ -41,7 +41,7 @@ std::size_t ParseFormat(std::string_view s, std::size_t i, std::string& format) 
             dot = true;
             value = 0;
             format.push_back(c);
-        } else if (IsDigit(c)) {
+        } else if (IsDecimalDigit(c)) {
             if (value <= MaxWidth) value = value * 10 + (c - '0');
             bad = bad || value > MaxWidth;
             format.push_back(c);
@@ -113,7 +113,7 @@ bool TakesOnlyNumbers(const std::string& cap) {
             case 'g': ++i; break;
             case '\'': i += 2; break;
             case '{':
-                while (IsDigit(At(s, ++i))) {
+                while (IsDecimalDigit(At(s, ++i))) {
                 }
                 break;
         }
@@ -176,7 +176,8 @@ std::optional<std::string> ExpandCapability(const std::string& cap, int first, i
                 break;
             case '{': {
                 int number = 0;
-                while (IsDigit(At(s, ++i))) number = Wrap(std::int64_t{number} * 10 + (s[i] - '0'));
+                while (IsDecimalDigit(At(s, ++i)))
+                    number = Wrap(std::int64_t{number} * 10 + (s[i] - '0'));
                 stack.Push(number);  // i is on the closing brace
                 break;
             }

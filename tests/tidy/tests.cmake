@@ -49,10 +49,13 @@ endfunction()
 # the same name cannot share a unit; each line below keeps such files apart,
 # and the other files are dealt out in turn.
 set_property(GLOBAL PROPERTY TW_TIDY_TEST_GROUPS 3)
-# The libraries whose files are checked as one unit each, for the standard
-# library's headers that they share; tw_platform's files define helpers of
-# the same names and are checked one by one.
-set_property(GLOBAL PROPERTY TW_TIDY_LIBRARY_UNITS tw_console tw_datafile tw_editor tw_app)
+# The program's files are checked in a few units of several libraries each,
+# for the standard library's headers that they share: each line names the
+# targets of one unit, the first of them giving the unit its compile flags.
+set_property(GLOBAL PROPERTY TW_TIDY_UNITS
+  "tw_app tw_editor tw_newfile"
+  "tw_datafile tw_console tw_dialogs"
+  "tunewright tw_platform")
 set_property(GLOBAL PROPERTY TW_TIDY_APART
   "console_frames_test create_screen_test edit_menu_test"
   "line_entry_test song_list_test song_table_operations_test"
@@ -74,9 +77,14 @@ function(tw_add_tidy_target)
   get_property(python GLOBAL PROPERTY TW_TIDY_PYTHON)
   get_property(groups GLOBAL PROPERTY TW_TIDY_TEST_GROUPS)
   get_property(apart GLOBAL PROPERTY TW_TIDY_APART)
-  get_property(libraries GLOBAL PROPERTY TW_TIDY_LIBRARY_UNITS)
-  foreach(l ${libraries})
-    set(unit_${l})
+  get_property(units GLOBAL PROPERTY TW_TIDY_UNITS)
+  set(unit_targets)
+  foreach(line ${units})
+    separate_arguments(names UNIX_COMMAND "${line}")
+    foreach(t ${names})
+      list(APPEND unit_targets ${t})
+      set(unit_${t})
+    endforeach()
   endforeach()
   tw_compiled_sources(${CMAKE_SOURCE_DIR} pairs)
   set(stamps)
@@ -101,7 +109,7 @@ ${p}INCLUDE_DIRECTORIES>
       list(APPEND tests ${src})
       continue()
     endif()
-    if(target IN_LIST libraries)
+    if(target IN_LIST unit_targets)
       list(APPEND unit_${target} ${src})
       continue()
     endif()
@@ -114,10 +122,17 @@ ${p}INCLUDE_DIRECTORIES>
     list(APPEND stamps ${stamp})
   endwhile()
 
-  foreach(l ${libraries})
-    if(unit_${l})
-      set(stamp ${CMAKE_BINARY_DIR}/tidy/src/${l}.tidy)
-      tw_add_tidy_command(${stamp} "${l} (one unit)" ${l} ${unit_${l}})
+  foreach(line ${units})
+    separate_arguments(names UNIX_COMMAND "${line}")
+    list(GET names 0 first)
+    set(srcs)
+    foreach(t ${names})
+      list(APPEND srcs ${unit_${t}})
+    endforeach()
+    if(srcs)
+      string(REPLACE " " "-" name "${line}")
+      set(stamp ${CMAKE_BINARY_DIR}/tidy/src/${name}.tidy)
+      tw_add_tidy_command(${stamp} "${line} (one unit)" ${first} ${srcs})
       list(APPEND stamps ${stamp})
     endif()
   endforeach()
