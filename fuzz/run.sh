@@ -17,44 +17,43 @@ for seeds in "$here"/corpus/*/; do
   targets+=("$(basename "$seeds")")
 done
 
-failed=0
+# All at once, as each run is one process: the cores stay busy to the end.
+# A smoke run's new inputs go to a scratch directory, never into the
+# repository; a timed run keeps what it grows.
 if [ "$mode" = smoke ]; then
-  scratch="$(mktemp -d)"
-  trap 'rm -rf "$scratch"' EXIT
-  # All at once, as each run is one process: the cores stay busy to the end.
-  pids=()
-  for t in "${targets[@]}"; do
-    mkdir -p "$scratch/$t"
-    # New inputs go to the scratch directory, never into the repository.
-    "$build/fuzz/${t}_fuzz" -runs=5000 -timeout=10 -seed=1 \
-      -artifact_prefix="$artifacts/$t-" "$scratch/$t" "$here/corpus/$t" \
-      >"$scratch/$t.log" 2>&1 &
-    pids+=($!)
-  done
-  for i in "${!targets[@]}"; do
-    t="${targets[$i]}"
-    if wait "${pids[$i]}"; then
-      echo "fuzz smoke $t: $(ls "$here/corpus/$t" | wc -l) seeds, $(grep -o 'Done [0-9]* runs' "$scratch/$t.log")"
-    else
-      echo "fuzz smoke $t: FAILED"; tail -40 "$scratch/$t.log"; failed=1
-    fi
-  done
+  corpus="$(mktemp -d)"
+  trap 'rm -rf "$corpus"' EXIT
+  logs="$corpus"
+  limit=(-runs=5000 -seed=1)
 else
-  pids=()
-  for t in "${targets[@]}"; do
-    mkdir -p "$build/fuzz-corpus/$t"
-    "$build/fuzz/${t}_fuzz" -max_total_time="$mode" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/$t-" "$build/fuzz-corpus/$t" "$here/corpus/$t" \
-      >"$build/fuzz-$t.log" 2>&1 &
-    pids+=($!)
-  done
-  for i in "${!targets[@]}"; do
-    t="${targets[$i]}"
-    if wait "${pids[$i]}"; then
-      echo "fuzz $t: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$build/fuzz-$t.log"), $(grep -o 'cov: [0-9]* ft: [0-9]*' "$build/fuzz-$t.log" | tail -1)"
-    else
-      echo "fuzz $t: FAILED (log: $build/fuzz-$t.log)"; grep -E 'ERROR|property failed|SUMMARY' "$build/fuzz-$t.log"; failed=1
-    fi
-  done
+  corpus="$build/fuzz-corpus"
+  logs="$build"
+  limit=(-max_total_time="$mode" -print_final_stats=1)
 fi
+
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$corpus/$t"
+  "$build/fuzz/${t}_fuzz" "${limit[@]}" -timeout=10 -artifact_prefix="$artifacts/$t-" \
+    "$corpus/$t" "$here/corpus/$t" >"$logs/fuzz-$t.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  log="$logs/fuzz-$t.log"
+  if ! wait "${pids[$i]}"; then
+    failed=1
+    if [ "$mode" = smoke ]; then
+      echo "fuzz smoke $t: FAILED"; tail -40 "$log"
+    else
+      echo "fuzz $t: FAILED (log: $log)"; grep -E 'ERROR|property failed|SUMMARY' "$log"
+    fi
+  elif [ "$mode" = smoke ]; then
+    echo "fuzz smoke $t: $(ls "$here/corpus/$t" | wc -l) seeds, $(grep -o 'Done [0-9]* runs' "$log")"
+  else
+    echo "fuzz $t: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), $(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)"
+  fi
+done
 exit $failed
