@@ -15,19 +15,13 @@
 #include "datafile/item_reader.h"
 #include "support/results.h"
 #include "support/scratch_drive.h"
+#include "support/song_tables.h"
 
 namespace tw::test {
 namespace {
 
 std::vector<std::string> Songs(const SongTable& t) {
     return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.songCount)};
-}
-
-SongTable TableOf(const std::vector<std::string>& songs) {
-    SongTable t;
-    for (size_t i = 0; i < songs.size(); ++i) t.slot[i + 1] = songs[i];
-    t.songCount = static_cast<float>(songs.size());
-    return t;
 }
 
 std::string Lines(int n) {

@@ -12,21 +12,12 @@
 #include "app/playlist_sort.h"
 #include "datafile/data_file.h"
 #include "support/scratch_drive.h"
+#include "support/song_tables.h"
 
 namespace tw::test {
 namespace {
 
 using namespace std::string_literals;
-
-SongTable SongTableOf(const std::vector<std::string>& songs) {
-    SongTable table;
-    for (const std::string& s : songs) table.slot[static_cast<int>(++table.songCount)] = s;
-    return table;
-}
-
-std::vector<std::string> SongsOf(const SongTable& table) {
-    return {table.slot.begin() + 1, table.slot.begin() + 1 + static_cast<int>(table.songCount)};
-}
 
 TEST(PlaylistSort, KeysAreWhatTheListShows) {
     struct Case {
@@ -51,7 +42,7 @@ TEST(PlaylistSort, KeysAreWhatTheListShows) {
 }
 
 TEST(PlaylistSort, OrdersByByteValueWithLettersFoldedAndKeepsTies) {
-    const SongTable table = SongTableOf({
+    const SongTable table = TableOf({
         "zulu         Beta",
         "_UNDER       alpha",
         "Alpha        Gamma",

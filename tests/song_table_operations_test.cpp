@@ -6,26 +6,16 @@
 
 #include "editor/list_redraw.h"
 #include "editor/song_table_operations.h"
+#include "support/song_tables.h"
 
 namespace tw::test {
 namespace {
-
-SongTable TableOf(const std::vector<std::string>& lines) {
-    SongTable t;
-    for (size_t i = 0; i < lines.size(); ++i) t.slot[i + 1] = lines[i];
-    t.songCount = static_cast<float>(lines.size());
-    return t;
-}
 
 // Songs "S1".."Sn".
 SongTable Numbered(int n) {
     std::vector<std::string> lines;
     for (int i = 1; i <= n; ++i) lines.push_back("S" + std::to_string(i));
     return TableOf(lines);
-}
-
-std::vector<std::string> Lines(const SongTable& t) {
-    return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.songCount)};
 }
 
 // Every slot past the count is empty, slot 89 included.
@@ -45,9 +35,9 @@ TEST(DeleteSong, RemovesTheLineAndPutsThePageAboveIt) {
                          Case{88, 1, 1}, Case{12, 12, 1}}) {
         SongTable t = Numbered(c.songs);
         RemoveLine(t, c.line);
-        std::vector<std::string> expected = Lines(Numbered(c.songs));
+        std::vector<std::string> expected = SongsOf(Numbered(c.songs));
         expected.erase(expected.begin() + c.line - 1);
-        EXPECT_EQ(Lines(t), expected) << c.songs << "/" << c.line;
+        EXPECT_EQ(SongsOf(t), expected) << c.songs << "/" << c.line;
         ExpectTailEmpty(t);
         EXPECT_EQ(TopLineAfterDelete(c.line), c.top) << c.line;
     }
@@ -113,8 +103,8 @@ TEST(AddSong, OpeningTheGapMovesTheLinesFromThereDown) {
     SongTable end = Numbered(30);
     OpenGap(end, 31);
     EXPECT_EQ(end.songCount, 31);
-    EXPECT_EQ(Lines(end), [] {
-        auto l = Lines(Numbered(30));
+    EXPECT_EQ(SongsOf(end), [] {
+        auto l = SongsOf(Numbered(30));
         l.emplace_back();
         return l;
     }());
@@ -201,7 +191,7 @@ TEST(MoveSong, ExchangeAndOverwriteOnFiveSongs) {
             ExchangeLines(t, c.s, c.t);
         else
             OverwriteLine(t, c.s, c.t);
-        EXPECT_EQ(Lines(t), c.result) << c.s << "->" << c.t;
+        EXPECT_EQ(SongsOf(t), c.result) << c.s << "->" << c.t;
         ExpectTailEmpty(t);
     }
     // Move 4 to 2 leaves four songs: the list puts so short a page back to line 1.
@@ -212,7 +202,7 @@ TEST(MoveSong, TwoDownwardOverwritesEachRemoveOneLine) {
     SongTable t = Abcde;
     OverwriteLine(t, 2, 4);
     OverwriteLine(t, 1, 3);
-    EXPECT_EQ(Lines(t), (std::vector<std::string>{"C", "A", "E"}));
+    EXPECT_EQ(SongsOf(t), (std::vector<std::string>{"C", "A", "E"}));
     ExpectTailEmpty(t);
 }
 
@@ -220,18 +210,18 @@ TEST(MoveSong, DownwardOverwriteAlsoRemovesOtherEmptyLines) {
     const SongTable ten = TableOf({"1", "2", "3", "4", "5", "6", "", "8", "9", "10"});
     SongTable down = ten;
     OverwriteLine(down, 2, 5);
-    EXPECT_EQ(Lines(down), (std::vector<std::string>{"1", "3", "4", "2", "6", "8", "9", "10"}));
+    EXPECT_EQ(SongsOf(down), (std::vector<std::string>{"1", "3", "4", "2", "6", "8", "9", "10"}));
     ExpectTailEmpty(down);
 
     SongTable up = ten;
     OverwriteLine(up, 5, 2);
-    EXPECT_EQ(Lines(up), (std::vector<std::string>{"1", "5", "3", "4", "6", "", "8", "9", "10"}));
+    EXPECT_EQ(SongsOf(up), (std::vector<std::string>{"1", "5", "3", "4", "6", "", "8", "9", "10"}));
 }
 
 TEST(MoveSong, RemoveEmptyLinesLeavesTheSecondOfTwoNeighbours) {
     SongTable t = TableOf({"A", "", "", "B", ""});
     RemoveEmptyLines(t);
-    EXPECT_EQ(Lines(t), (std::vector<std::string>{"A", "", "B"}));
+    EXPECT_EQ(SongsOf(t), (std::vector<std::string>{"A", "", "B"}));
     ExpectTailEmpty(t);
 }
 
