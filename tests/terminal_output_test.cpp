@@ -523,6 +523,7 @@ TEST(TerminalWriter, ColourChangesSendOnlyWhatChangedAndNoResetAtTheEnd) {
         SCOPED_TRACE(c.what);
         Writer t(XtermCaps(), 10, 3);
         TerminalGrid g(10, 3, Text(U' ', c.a.style.fg, c.a.style.bg));
+        g.At(0, 0) = Text(U'.', c.a.style.fg, c.a.style.bg);
         t.Show(g);  // the pen is left in a's colours
         g.At(1, 0) = c.a;
         g.At(1, 1) = c.b;
