@@ -679,6 +679,7 @@ void TerminalWriter::DrawBand(std::string& out, const TerminalGrid& target,
         if (bytes.size() < best.size()) {
             best = std::move(bytes);
             bestState = SaveDrawn();
+            ++bestState.counters.bandsInPasses;
         }
     }
     RestoreDrawn(bestState);

@@ -81,6 +81,7 @@ struct WriterCounters {
     std::uint64_t cellsWritten = 0, cellsErased = 0, cellsSkipped = 0;
     std::uint64_t scrolls = 0;         // bands of rows moved
     std::uint64_t fullRepaints = 0;    // frames that began from a cleared terminal
+    std::uint64_t bandsInPasses = 0;   // bands of rows drawn one look at a time
     std::uint64_t framesHeldBack = 0;  // frames the caller kept for a slow line
     bool operator==(const WriterCounters&) const = default;
 };
