@@ -669,8 +669,20 @@ void TerminalWriter::DrawBand(std::string& out, const TerminalGrid& target,
     std::string best;
     for (const int row : rows) DrawRow(best, target, row);
     DrawnState bestState = SaveDrawn();
-    // Which look goes first matters most: its pass paints the blanks.
-    for (size_t first = 0; first < styles.size(); ++first) {
+    // Which look goes first matters most: its pass paints the blanks. The
+    // one met first (mostly a box's frame) and the one of the most cells
+    // are tried.
+    std::vector<size_t> cellsOf(styles.size());
+    for (const int row : rows)
+        for (size_t i = IndexOf(row, 0); i < IndexOf(row + 1, 0); ++i)
+            if (const auto s = std::find(styles.begin(), styles.end(), target.cells[i].style);
+                s != styles.end())
+                ++cellsOf[static_cast<size_t>(s - styles.begin())];
+    const auto most =
+        static_cast<size_t>(std::max_element(cellsOf.begin(), cellsOf.end()) - cellsOf.begin());
+    std::vector<size_t> firsts{0};
+    if (most != 0) firsts.push_back(most);
+    for (const size_t first : firsts) {
         RestoreDrawn(start);
         std::vector<TerminalStyle> order = styles;
         std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first),
