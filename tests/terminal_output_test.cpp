@@ -410,11 +410,15 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours,
                 for (int c = c0; c < w && c < c0 + pick(w); ++c) g.At(r, c) = Text(U' ', 7, bg);
                 break;
             }
-            case 3: {  // rows of a list, now and then on a cleared terminal
+            case 3: {  // rows of a list, now and then a whole list on a terminal drawn anew
+                if (pick(3) == 0) {
+                    for (int r = 0; r < h; ++r) ListRow(g, r, pick(10), pick(w));
+                    t.writer.Forget(w, h);
+                    break;
+                }
                 const int top = pick(h - 3);
                 for (int r = top; r < top + 3 + pick(h - top - 2) && r < h; ++r)
                     ListRow(g, r, pick(10), pick(w));
-                if (pick(3) == 0) t.writer.Forget(w, h);
                 break;
             }
             default: g = Screenful(w, h, pick(5)); break;
@@ -432,7 +436,9 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours,
     if (!caps[Capability::Csr].empty()) {
         EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
     }
-    if (colours > 0) {
+    // Without background-colour erase every blank is written anyway, and a
+    // list drawn anew costs no less in passes.
+    if (colours > 0 && caps[CapabilityFlag::Bce]) {
         EXPECT_GT(t.writer.Counters().bandsInPasses, 5u) << "no rows were drawn in passes";
     }
 }

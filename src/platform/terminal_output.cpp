@@ -641,7 +641,11 @@ std::vector<TerminalStyle> TerminalWriter::PendingStyles(const TerminalGrid& tar
 }
 
 void TerminalWriter::DrawRows(std::string& out, const TerminalGrid& target,
-                              const std::vector<int>& rows) {
+                              const std::vector<int>& rows, bool tryPasses) {
+    if (!tryPasses) {
+        for (const int row : rows) DrawRow(out, target, row);
+        return;
+    }
     // Each band of rows next to each other takes its own way: a box below
     // another has its own colours.
     for (size_t first = 0; first < rows.size();) {
@@ -821,7 +825,11 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
     std::vector<int> rows;
     for (size_t row = 0; row < h; ++row)
         if (!settled[row]) rows.push_back(static_cast<int>(row));
-    DrawRows(out, target, rows);
+    // Passes are tried only where the whole screen is drawn again (at the
+    // start, after a resize or a stop): there the bytes count most and the
+    // trials' time is paid once, while a key's frame, which the key's
+    // answer waits for, goes row by row.
+    DrawRows(out, target, rows, !wasCleared);
     for (size_t row = 0; row < h; ++row) {
         const int r = static_cast<int>(row);
         rowShown_[row] = settled[row] || RowsMatch(target, r, r) ? 1 : 0;

@@ -180,10 +180,12 @@ private:
     // Where the cursor stands after writing the cell at `col`.
     Position After(int row, int col) const;
     void DrawRow(std::string& out, const TerminalGrid& target, int row);
-    // Draws `rows` cell by cell, or in passes of one look each where that
-    // costs less: each pass moves over the cells of the ones to come, which
-    // costs less than a change of colour where rows repeat a layout.
-    void DrawRows(std::string& out, const TerminalGrid& target, const std::vector<int>& rows);
+    // Draws `rows` cell by cell, or, when `tryPasses`, in passes of one look
+    // each where that costs less: each pass moves over the cells of the ones
+    // to come, which costs less than a change of colour where rows repeat a
+    // layout.
+    void DrawRows(std::string& out, const TerminalGrid& target, const std::vector<int>& rows,
+                  bool tryPasses);
     void DrawBand(std::string& out, const TerminalGrid& target, const std::vector<int>& rows);
     std::vector<TerminalStyle> PendingStyles(const TerminalGrid& target,
                                              const std::vector<int>& rows) const;
