@@ -86,9 +86,11 @@ TerminalCapabilities Vt100Caps() {
 // current background where `bce` says so, and the deferred wrap at the
 // right margin. Cells record the rendition they were written or erased in;
 // without `bce` an erase still spreads reverse video, as some emulators do.
+// A line feed also returns the carriage where the line's modes say so.
 class VtModel {
 public:
-    VtModel(int w, int h, bool bce) : w_(w), h_(h), bce_(bce), grid_(w, h), bottom_(h - 1) {}
+    VtModel(int w, int h, bool bce, bool lineFeedReturns)
+        : w_(w), h_(h), bce_(bce), lineFeedReturns_(lineFeedReturns), grid_(w, h), bottom_(h - 1) {}
 
     void Feed(const std::string& bytes) {
         for (size_t i = 0; i < bytes.size();) {
@@ -99,6 +101,7 @@ public:
                 col_ = 0, wrap_ = false, ++i;
             } else if (b == '\n') {
                 LineFeed(), ++i;
+                if (lineFeedReturns_) col_ = 0;
             } else if (b == '\b') {
                 col_ = std::max(0, col_ - 1), wrap_ = false, ++i;
             } else if (b == 0x0e || b == 0x0f) {
@@ -256,7 +259,7 @@ private:
     }
 
     int w_, h_;
-    bool bce_;
+    bool bce_, lineFeedReturns_;
     TerminalGrid grid_;
     int row_ = 0, col_ = 0, top_ = 0;
     int bottom_;
@@ -309,12 +312,16 @@ TerminalGrid Monochrome(TerminalGrid g) {
     return g;
 }
 
+// The writer and the model of its terminal; `lineFeedsKeepColumn`: the
+// line's modes add no carriage return to a line feed, as the program sets
+// them.
 class Writer {
 public:
-    Writer(const TerminalCapabilities& caps, int w, int h)
+    Writer(const TerminalCapabilities& caps, int w, int h, bool lineFeedsKeepColumn = false)
         : writer(caps),
-          vt(w, h, caps[CapabilityFlag::Bce]),
+          vt(w, h, caps[CapabilityFlag::Bce], !lineFeedsKeepColumn),
           hides_(!caps[Capability::Civis].empty()) {
+        writer.LineFeedsKeepColumn(lineFeedsKeepColumn);
         writer.Forget(w, h);
     }
     std::string Show(const TerminalGrid& g, CursorTarget cursor = {}) {
@@ -339,6 +346,7 @@ public:
         d.cellsSkipped = now.cellsSkipped - last_.cellsSkipped;
         d.scrolls = now.scrolls - last_.scrolls;
         d.fullRepaints = now.fullRepaints - last_.fullRepaints;
+        d.bandsInPasses = now.bandsInPasses - last_.bandsInPasses;
         d.framesHeldBack = now.framesHeldBack - last_.framesHeldBack;
         last_ = now;
         return d;
@@ -351,18 +359,32 @@ private:
     WriterCounters last_;
 };
 
+// Rows of one layout in a box, each in several colours, as a list shows
+// them: a frame, a number, a name and a title of `length` letters.
+void ListRow(TerminalGrid& g, int row, int number, int length) {
+    for (int c = 0; c < g.width; ++c) g.At(row, c) = Text(U' ', 7, 1);
+    g.At(row, 1) = g.At(row, g.width - 2) = Text(U'║', 14, 1);
+    g.At(row, 3) = Text(U'0' + number % 10, 12, 1);
+    for (int c = 0; c < 4; ++c) g.At(row, 6 + c) = Text(U"TUNE"[c], 10, 1);
+    g.At(row, 10) = Text(U'0' + number % 10, 10, 1);
+    for (int c = 0; c < length && 13 + c < g.width - 2; ++c)
+        g.At(row, 13 + c) = Text(c % 5 == 4 ? U' ' : U'a' + (number + c) % 26, 11, 1);
+}
+
 // Four hundred frames of scattered cells, runs of blanks, bands of rows
-// moved and whole new screens, each checked on the model as it arrives;
-// `colours` is how many foreground colours the terminal has (0: none).
-void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
+// moved, rows of a list and whole new screens, each checked on the model as
+// it arrives; `colours` is how many foreground colours the terminal has (0:
+// none).
+void ShowRandomFrames(const TerminalCapabilities& caps, int colours,
+                      bool lineFeedsKeepColumn = false) {
     std::mt19937 random(7);
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const int w = 30, h = 10;
-    Writer t(caps, w, h);
+    Writer t(caps, w, h, lineFeedsKeepColumn);
     TerminalGrid g(w, h, Text(U' ', 7, 0));
     int scrolls = 0;
     for (int frame = 0; frame < 400; ++frame) {
-        switch (pick(4)) {
+        switch (pick(5)) {
             case 0:  // scattered cells
                 for (int k = pick(12); k >= 0; --k) {
                     TerminalCell& c = g.At(pick(h), pick(w));
@@ -388,6 +410,17 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
                 for (int c = c0; c < w && c < c0 + pick(w); ++c) g.At(r, c) = Text(U' ', 7, bg);
                 break;
             }
+            case 3: {  // rows of a list, now and then a whole list on a terminal drawn anew
+                if (pick(3) == 0) {
+                    for (int r = 0; r < h; ++r) ListRow(g, r, pick(10), pick(w));
+                    t.writer.Forget(w, h);
+                    break;
+                }
+                const int top = pick(h - 3);
+                for (int r = top; r < top + 3 + pick(h - top - 2) && r < h; ++r)
+                    ListRow(g, r, pick(10), pick(w));
+                break;
+            }
             default: g = Screenful(w, h, pick(5)); break;
         }
         if (colours == 0) g = Monochrome(g);
@@ -403,6 +436,11 @@ void ShowRandomFrames(const TerminalCapabilities& caps, int colours) {
     if (!caps[Capability::Csr].empty()) {
         EXPECT_GT(scrolls, 20) << "the moves of rows were not scrolled";
     }
+    // Without background-colour erase every blank is written anyway, and a
+    // list drawn anew costs no less in passes.
+    if (colours > 0 && caps[CapabilityFlag::Bce]) {
+        EXPECT_GT(t.writer.Counters().bandsInPasses, 5u) << "no rows were drawn in passes";
+    }
 }
 
 TEST(TerminalWriter, RandomScreensEndUpOnTheTerminalAsGiven) {
@@ -412,13 +450,15 @@ TEST(TerminalWriter, RandomScreensEndUpOnTheTerminalAsGiven) {
         const char* name = "";
         TerminalCapabilities caps;
         int colours = 16;
-    } terminals[] = {{"xterm", XtermCaps(), 16},
-                     {"repeating one byte", noUtf8Repeat, 16},
-                     {"no bce", NoBackgroundEraseCaps(), 16},
-                     {"vt100", Vt100Caps(), 0}};
-    for (const auto& [name, caps, colours] : terminals) {
+        bool lineFeedsKeepColumn = false;
+    } terminals[] = {{"xterm", XtermCaps(), 16, false},
+                     {"xterm, line feeds keeping the column", XtermCaps(), 16, true},
+                     {"repeating one byte", noUtf8Repeat, 16, false},
+                     {"no bce", NoBackgroundEraseCaps(), 16, true},
+                     {"vt100", Vt100Caps(), 0, false}};
+    for (const auto& [name, caps, colours, keepColumn] : terminals) {
         SCOPED_TRACE(name);
-        ShowRandomFrames(caps, colours);
+        ShowRandomFrames(caps, colours, keepColumn);
     }
 }
 
@@ -439,7 +479,8 @@ TEST(TerminalWriter, RandomScreensEndUpOnEveryTerminalOfTheMatrix) {
         caps.repUtf8 = true;
         const int colours =
             caps[Capability::Setaf].empty() ? 0 : std::min(TerminfoNumber("colors"), 16);
-        ShowRandomFrames(caps, colours);
+        // As the program sets the line's modes.
+        ShowRandomFrames(caps, colours, true);
     }
     if (was) {
         setenv("TERM", before.c_str(), 1);
@@ -523,6 +564,7 @@ TEST(TerminalWriter, ColourChangesSendOnlyWhatChangedAndNoResetAtTheEnd) {
         SCOPED_TRACE(c.what);
         Writer t(XtermCaps(), 10, 3);
         TerminalGrid g(10, 3, Text(U' ', c.a.style.fg, c.a.style.bg));
+        g.At(0, 0) = Text(U'.', c.a.style.fg, c.a.style.bg);
         t.Show(g);  // the pen is left in a's colours
         g.At(1, 0) = c.a;
         g.At(1, 1) = c.b;
@@ -595,6 +637,27 @@ TEST(TerminalWriter, ABandOfRowsMovedByOneIsScrolled) {
     const WriterCounters done = t.Since();
     EXPECT_EQ(done.scrolls, 0u);
     EXPECT_EQ(done.cellsWritten, 1u);
+}
+
+// The repaint of a list of twelve rows in four colours each, in a box on
+// a cleared terminal, goes one colour at a time, the rows of each colour a
+// line feed apart: drawn row by row, with a change of colour at each field,
+// it cost 800 bytes.
+TEST(TerminalWriter, AListIsRepaintedAColourAtATime) {
+    TerminalGrid list(80, 25, Text(U' ', 7, 0));
+    for (int c = 1; c < 79; ++c) list.At(3, c) = list.At(16, c) = Text(U'═', 14, 1);
+    for (int r = 4; r < 16; ++r) ListRow(list, r, r, 4 + (r * 7) % 23);
+    const struct {
+        bool lineFeedsKeepColumn;
+        size_t atMost;
+    } cases[] = {{true, 673}, {false, 710}};
+    for (const auto& [keepColumn, atMost] : cases) {
+        SCOPED_TRACE(keepColumn);
+        Writer t(XtermCaps(), 80, 25, keepColumn);
+        const std::string bytes = t.Show(list);
+        EXPECT_EQ(t.Since().bandsInPasses, 1u);
+        EXPECT_LE(bytes.size(), atMost) << bytes;
+    }
 }
 
 TEST(TerminalWriter, TypingAndRubbingOutInAnEntryCostAFewBytes) {

@@ -55,7 +55,7 @@ std::string WithoutPadding(const std::string& s) {
 TerminalWriter::TerminalWriter(const TerminalCapabilities& caps) : caps_(caps) {
     for (std::string& s : caps_.strings) s = WithoutPadding(s);
     // A plain line feed also returns the carriage where the terminal's output
-    // modes say so; motion uses it only after a carriage return.
+    // modes say so; motion sends line feeds of its own, knowing that.
     if (caps_[Capability::Cud1] == "\n") caps_[Capability::Cud1].clear();
     sgr0EndsLineDrawing_ =
         !caps_[Capability::Rmacs].empty() &&
@@ -97,6 +97,12 @@ std::string TerminalWriter::Repeat(const std::string& s, int n) const {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
+}
+
+void TerminalWriter::LineFeedsKeepColumn(bool keep) {
+    if (keep == lineFeedKeepsColumn_) return;
+    lineFeedKeepsColumn_ = keep;
+    motions_.clear();
 }
 
 void TerminalWriter::Forget(int width, int height) {
@@ -230,6 +236,12 @@ std::string TerminalWriter::CheapestMotion(int row, int col) const {
         if (!caps_[Capability::Cud1].empty())
             verticals.push_back({Repeat(caps_[Capability::Cud1], down), at_.col});
         verticals.push_back({"\r" + std::string(static_cast<size_t>(down), '\n'), 0});
+        // Where line feeds may return the carriage, a move to a column
+        // follows them. Not from a pending wrap, which a line feed may leave
+        // pending.
+        if (at_.col >= 0)
+            verticals.push_back({std::string(static_cast<size_t>(down), '\n'),
+                                 lineFeedKeepsColumn_ ? at_.col : -1});
     } else {
         if (!caps_[Capability::Cuu].empty())
             verticals.push_back({Expand(caps_[Capability::Cuu], -down), at_.col});
@@ -315,8 +327,10 @@ void TerminalWriter::MoveTo(std::string& out, int row, int col) {
 
 void TerminalWriter::ClearAll(std::string& out, const TerminalGrid& target) {
     // Cleared cells take the background of the screen's first cell, which
-    // is mostly the colour of the blanks around it.
-    TerminalStyle blank = target.At(0, 0).style;
+    // is mostly the colour of the blanks around it. Erasing shows no
+    // foreground: the pen's stays as it is.
+    TerminalStyle blank = pen_.known ? pen_.style : TerminalStyle{};
+    blank.bg = target.At(0, 0).style.bg;
     blank.bold = blank.blink = blank.reverse = false;
     AppendStyle(out, pen_, blank);
     if (!regionKnown_) SetScrollRegion(out, 0, shown_.height - 1);
@@ -596,6 +610,128 @@ void TerminalWriter::DrawRow(std::string& out, const TerminalGrid& target, int r
     }
 }
 
+TerminalWriter::DrawnState TerminalWriter::SaveDrawn() const {
+    return {shown_.cells, known_, at_, pen_, counters_};
+}
+
+void TerminalWriter::RestoreDrawn(const DrawnState& state) {
+    shown_.cells = state.cells;
+    known_ = state.known;
+    at_ = state.at;
+    pen_ = state.pen;
+    counters_ = state.counters;
+}
+
+// The looks of the cells of `rows` the terminal does not show yet, blanks
+// aside, in the order they first come; none when there are more than a few.
+std::vector<TerminalStyle> TerminalWriter::PendingStyles(const TerminalGrid& target,
+                                                         const std::vector<int>& rows) const {
+    constexpr size_t MaxPasses = 8;
+    std::vector<TerminalStyle> styles;
+    for (const int row : rows) {
+        for (size_t i = IndexOf(row, 0); i < IndexOf(row + 1, 0); ++i) {
+            const TerminalCell& want = target.cells[i];
+            if (PlainBlank(want) || (known_[i] && Same(shown_.cells[i], want))) continue;
+            if (std::find(styles.begin(), styles.end(), want.style) != styles.end()) continue;
+            if (styles.size() == MaxPasses) return {};
+            styles.push_back(want.style);
+        }
+    }
+    return styles;
+}
+
+void TerminalWriter::DrawRows(std::string& out, const TerminalGrid& target,
+                              const std::vector<int>& rows, bool tryPasses) {
+    if (!tryPasses) {
+        for (const int row : rows) DrawRow(out, target, row);
+        return;
+    }
+    // Each band of rows next to each other takes its own way: a box below
+    // another has its own colours.
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
+        DrawBand(out, target,
+                 std::vector<int>(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                                  rows.begin() + static_cast<std::ptrdiff_t>(end)));
+        first = end;
+    }
+}
+
+void TerminalWriter::DrawBand(std::string& out, const TerminalGrid& target,
+                              const std::vector<int>& rows) {
+    // A few rows are not worth the trials.
+    constexpr size_t MinRowsForPasses = 3;
+    const std::vector<TerminalStyle> styles = rows.size() >= MinRowsForPasses
+                                                  ? PendingStyles(target, rows)
+                                                  : std::vector<TerminalStyle>();
+    if (styles.size() < 2) {
+        for (const int row : rows) DrawRow(out, target, row);
+        return;
+    }
+    const DrawnState start = SaveDrawn();
+    std::string best;
+    for (const int row : rows) DrawRow(best, target, row);
+    DrawnState bestState = SaveDrawn();
+    // Which look goes first matters most: its pass paints the blanks. The
+    // one met first (mostly a box's frame) and the one of the most cells
+    // are tried.
+    std::vector<size_t> cellsOf(styles.size());
+    for (const int row : rows)
+        for (size_t i = IndexOf(row, 0); i < IndexOf(row + 1, 0); ++i)
+            if (const auto s = std::find(styles.begin(), styles.end(), target.cells[i].style);
+                s != styles.end())
+                ++cellsOf[static_cast<size_t>(s - styles.begin())];
+    const auto most =
+        static_cast<size_t>(std::max_element(cellsOf.begin(), cellsOf.end()) - cellsOf.begin());
+    std::vector<size_t> firsts{0};
+    if (most != 0) firsts.push_back(most);
+    for (const size_t first : firsts) {
+        RestoreDrawn(start);
+        std::vector<TerminalStyle> order = styles;
+        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first),
+                    order.begin() + static_cast<std::ptrdiff_t>(first) + 1);
+        std::string bytes = DrawInPasses(target, rows, order, best.size());
+        if (bytes.size() < best.size()) {
+            best = std::move(bytes);
+            bestState = SaveDrawn();
+            ++bestState.counters.bandsInPasses;
+        }
+    }
+    RestoreDrawn(bestState);
+    out += best;
+}
+
+std::string TerminalWriter::DrawInPasses(const TerminalGrid& target, const std::vector<int>& rows,
+                                         const std::vector<TerminalStyle>& order, size_t limit) {
+    // The grid each pass leaves: the cells of the passes still to come
+    // stand as blanks of their background, which the first pass paints
+    // along with the blanks around them.
+    TerminalGrid stage = target;
+    std::vector<size_t> later;
+    for (const int row : rows) {
+        for (size_t i = IndexOf(row, 0); i < IndexOf(row + 1, 0); ++i) {
+            const TerminalCell& want = target.cells[i];
+            if (PlainBlank(want) || want.style == order[0] ||
+                (known_[i] && Same(shown_.cells[i], want)))
+                continue;
+            TerminalCell blank;
+            blank.style.fg = want.style.fg;
+            blank.style.bg = want.style.bg;
+            blank.style.reverse = want.style.reverse;
+            stage.cells[i] = blank;
+            later.push_back(i);
+        }
+    }
+    std::string out;
+    for (size_t pass = 0; pass < order.size() && out.size() < limit; ++pass) {
+        for (const size_t i : later)
+            if (target.cells[i].style == order[pass]) stage.cells[i] = target.cells[i];
+        for (const int row : rows) DrawRow(out, stage, row);
+    }
+    return out;
+}
+
 void TerminalWriter::PutRun(std::string& out, const TerminalGrid& target, int row, int col) {
     const TerminalCell& want = target.At(row, col);
     Put(out, row, col, want);
@@ -686,14 +822,17 @@ std::string TerminalWriter::Frame(const TerminalGrid& target, const CursorTarget
         settled[row] = (same && rowShown_[row]) || ShowsRow(target, r, r) ? 1 : 0;
     }
     if (wasCleared) ScrollWherePays(out, target, settled);
+    std::vector<int> rows;
+    for (size_t row = 0; row < h; ++row)
+        if (!settled[row]) rows.push_back(static_cast<int>(row));
+    // Passes are tried only where the whole screen is drawn again (at the
+    // start, after a resize or a stop): there the bytes count most and the
+    // trials' time is paid once, while a key's frame, which the key's
+    // answer waits for, goes row by row.
+    DrawRows(out, target, rows, !wasCleared);
     for (size_t row = 0; row < h; ++row) {
-        if (settled[row]) {
-            rowShown_[row] = 1;
-        } else {
-            const int r = static_cast<int>(row);
-            DrawRow(out, target, r);
-            rowShown_[row] = RowsMatch(target, r, r) ? 1 : 0;
-        }
+        const int r = static_cast<int>(row);
+        rowShown_[row] = settled[row] || RowsMatch(target, r, r) ? 1 : 0;
     }
     lastRowHash_.swap(rowHash_);
     lastRowWords_.swap(rowWords_);

@@ -81,6 +81,7 @@ struct WriterCounters {
     std::uint64_t cellsWritten = 0, cellsErased = 0, cellsSkipped = 0;
     std::uint64_t scrolls = 0;         // bands of rows moved
     std::uint64_t fullRepaints = 0;    // frames that began from a cleared terminal
+    std::uint64_t bandsInPasses = 0;   // bands of rows drawn one look at a time
     std::uint64_t framesHeldBack = 0;  // frames the caller kept for a slow line
     bool operator==(const WriterCounters&) const = default;
 };
@@ -105,6 +106,10 @@ public:
     // visible in the terminal's own style, at column 1 of `row` (0-based);
     // a row past the bottom scrolls the terminal up by one to make it.
     std::string Leave(int row);
+    // Whether a line feed the writer sends leaves the column as it is: the
+    // line's modes add no carriage return. Without it, a line feed is
+    // followed by a move to a column.
+    void LineFeedsKeepColumn(bool keep);
     const WriterCounters& Counters() const { return counters_; }
     // The caller keeps a frame back until the terminal's line has room.
     void HoldFrameBack() { ++counters_.framesHeldBack; }
@@ -175,6 +180,28 @@ private:
     // Where the cursor stands after writing the cell at `col`.
     Position After(int row, int col) const;
     void DrawRow(std::string& out, const TerminalGrid& target, int row);
+    // Draws `rows` cell by cell, or, when `tryPasses`, in passes of one look
+    // each where that costs less: each pass moves over the cells of the ones
+    // to come, which costs less than a change of colour where rows repeat a
+    // layout.
+    void DrawRows(std::string& out, const TerminalGrid& target, const std::vector<int>& rows,
+                  bool tryPasses);
+    void DrawBand(std::string& out, const TerminalGrid& target, const std::vector<int>& rows);
+    std::vector<TerminalStyle> PendingStyles(const TerminalGrid& target,
+                                             const std::vector<int>& rows) const;
+    // The passes in that order; given up once they cost `limit` bytes.
+    std::string DrawInPasses(const TerminalGrid& target, const std::vector<int>& rows,
+                             const std::vector<TerminalStyle>& order, size_t limit);
+    // What drawing changes of the writer's state, to try a way and go back.
+    struct DrawnState {
+        std::vector<TerminalCell> cells;
+        std::vector<char> known;
+        Position at;
+        Pen pen;
+        WriterCounters counters;
+    };
+    DrawnState SaveDrawn() const;
+    void RestoreDrawn(const DrawnState& state);
     // Where the scroll region leaves relative up and down moves from `from`
     // to `to` as they are elsewhere: both rows on the same side of a margin.
     bool MovesFreely(int from, int to) const;
@@ -206,6 +233,7 @@ private:
     std::string regionReset_;  // the bytes back to the whole terminal, without numbers
     bool keepsRegion_ = false;
     bool repeats_ = false;  // rep can repeat the character just written
+    bool lineFeedKeepsColumn_ = false;
     TerminalCursor look_ = TerminalCursor::Hidden;
     bool lookKnown_ = false;
     bool usedCursorStyle_ = false;

@@ -1,6 +1,7 @@
 #include "platform/terminal_painter.h"
 
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,13 @@ void TerminalPainter::Resize() {
     } else if (haveLatest_) {
         Paint();
     }
+}
+
+void TerminalPainter::OutputModesSet() {
+    if (!drive_) return;
+    termios modes{};
+    writer_->LineFeedsKeepColumn(tcgetattr(STDOUT_FILENO, &modes) == 0 &&
+                                 ((modes.c_oflag & OPOST) == 0 || (modes.c_oflag & ONLCR) == 0));
 }
 
 void TerminalPainter::SetLatest(const Screen& screen) {

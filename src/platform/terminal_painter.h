@@ -33,6 +33,8 @@ public:
     // The terminal's size again: everything is sent anew, from a cleared
     // terminal.
     void Resize();
+    // The output's line modes are set: whether a line feed keeps the column.
+    void OutputModesSet();
     void SetLatest(const Screen& screen);
     // Draws the latest screen unless a key waiting would replace it.
     void ShowLatest(bool keyWaiting);

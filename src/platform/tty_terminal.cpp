@@ -130,6 +130,7 @@ void TtyTerminal::State::Continue() {
     WaitForForeground();
     handedBack = false;
     input.MakeRaw(outputTty);
+    painter.OutputModesSet();
     painter.TakeBack();
 }
 
@@ -208,6 +209,7 @@ Result<std::unique_ptr<TtyTerminal>, TerminalError> TtyTerminal::Open(Clock& clo
         s.input.LearnTerminalKeys();
     }
     s.input.MakeRaw(s.outputTty);
+    s.painter.OutputModesSet();
     return terminal;
 }
 
