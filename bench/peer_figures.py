@@ -13,6 +13,14 @@ and for Down, PgDn, a typed character and a Backspace (the program's in
 Add's line-number prompt, the editors' in their text) the time from the key
 to the first and to the final byte of the answer. Prints medians with min
 and max, and each figure's goal.
+
+Within a run, each key kind is measured KEYS_PER_RUN times, each key sent
+once the answer to the one before has come and the program has been quiet
+for QUIET: KEYS_PER_RUN Downs; PgDn each time followed by a PgUp that is not
+measured, so that every PgDn turns a whole page; a typed character and a
+Backspace by turns. The times are medians over every key of every run,
+which a noisy machine moves much less than it moves the median of one key
+a run.
 """
 
 import os
@@ -26,8 +34,9 @@ from bench_report import (REPETITIONS, Spread, Table, by_turns, data_file_bytes,
                           text_file_bytes, varied_songs)
 from pty_program import PtyProgram
 
-DOWN, PGDN, BACKSPACE = b"\x1b[B", b"\x1b[6~", b"\x7f"
+DOWN, PGDN, PGUP, BACKSPACE = b"\x1b[B", b"\x1b[6~", b"\x1b[5~", b"\x7f"
 QUIET = 0.15  # no output for this long: the answer is complete
+KEYS_PER_RUN = 5
 
 
 def answer(p, action):
@@ -44,6 +53,38 @@ def answer(p, action):
 
 def key(p, data):
     return answer(p, lambda: p.send(data))
+
+
+def keys(p, data, back=None):
+    """KEYS_PER_RUN answers to `data`, each followed by `back` (not measured)
+    when given."""
+    got = []
+    for _ in range(KEYS_PER_RUN):
+        got.append(key(p, data))
+        if back:
+            key(p, back)
+    return got
+
+
+def typing(p):
+    """KEYS_PER_RUN answers each to a typed character and to the Backspace
+    that takes it away again."""
+    typed, erased = [], []
+    for _ in range(KEYS_PER_RUN):
+        typed.append(key(p, b"1"))
+        erased.append(key(p, BACKSPACE))
+    return typed, erased
+
+
+def measured_keys(p, before_typing=b""):
+    """Every figure of one run, each a list of (bytes, first, final)."""
+    got = {"down": keys(p, DOWN), "pgdn": keys(p, PGDN, back=PGUP)}
+    got["winch"] = [answer(p, lambda: os.kill(p.pid, signal.SIGWINCH))]
+    if before_typing:
+        p.send(before_typing)
+        p.drain()
+    got["typed"], got["backspace"] = typing(p)
+    return got
 
 
 def stop(p):
@@ -72,12 +113,7 @@ def ours(binary, drive, term="xterm-256color"):
     p.send(b"a")
     p.wait_for("TUNE12")
     steady_steps(p)
-    got = {"down": key(p, DOWN), "pgdn": key(p, PGDN)}
-    got["winch"] = answer(p, lambda: os.kill(p.pid, signal.SIGWINCH))
-    p.send(b"a")  # Add: its line-number prompt takes the typing
-    p.drain()
-    got["typed"] = key(p, b"1")
-    got["backspace"] = key(p, BACKSPACE)
+    got = measured_keys(p, before_typing=b"a")  # Add: its line-number prompt takes the typing
     stop(p)
     return got
 
@@ -87,13 +123,7 @@ def editor(argv, ready, insert=b"", term="xterm-256color"):
         p = PtyProgram(argv, QUIET, term)
         p.wait_for(ready)
         steady_steps(p)
-        got = {"down": key(p, DOWN), "pgdn": key(p, PGDN)}
-        got["winch"] = answer(p, lambda: os.kill(p.pid, signal.SIGWINCH))
-        if insert:
-            p.send(insert)
-            p.drain()
-        got["typed"] = key(p, b"1")
-        got["backspace"] = key(p, BACKSPACE)
+        got = measured_keys(p, before_typing=insert)
         stop(p)
         return got
     return run
@@ -140,10 +170,10 @@ def report(samples, absent):
     def spread(name, figure, part):
         if name not in samples:
             return None
-        return Spread(s[figure][part] for s in samples[name])
+        return Spread(k[part] for run in samples[name] for k in run[figure])
 
     table = Table(f"Beside nano and vim (80x25, TERM=xterm-256color; medians, min-max, of "
-                  f"{REPETITIONS} runs by turns"
+                  f"{REPETITIONS} runs by turns, {KEYS_PER_RUN} keys of each kind a run"
                   + (f"; not installed: {', '.join(absent)}" if absent else "") + ")")
 
     def cells(figure, part, scale=1.0, unit=" B", digits=0):

@@ -91,7 +91,7 @@ def without_erase(binary):
         step_goal, winch_goal = WITHOUT_ERASE_GOALS.get(term, (None, None))
         for figure, name, goal in (("down", "one-line step (Down)", step_goal),
                                    ("winch", "repaint after SIGWINCH", winch_goal)):
-            got = {n: Spread(s[figure][0] for s in samples[n]) for n in samples}
+            got = {n: Spread(k[0] for s in samples[n] for k in s[figure]) for n in samples}
             cells = [got[n].text(unit=" B") if n in got else None
                      for n in ("tunewright", "nano", "vim")]
             table.row(f"TERM={term}: {name}, bytes", *cells, goal=f"at most {goal:,} B" if goal else "",

@@ -18,13 +18,23 @@ struct Chunk {
     Seconds at;
 };
 
-// Every key the decoder gives for the chunks when asked at `now`.
+// Every key the decoder gives for the chunks when asked at `now`; the
+// same whether or not each key is first asked for as the terminal does,
+// with HasKey before Next.
 std::vector<std::string> Keys(const std::vector<Chunk>& chunks, Seconds now) {
-    KeyDecoder d;
-    for (const Chunk& c : chunks) d.Feed(c.bytes, c.at);
-    std::vector<std::string> keys;
-    for (std::string k = d.Next(now); !k.empty(); k = d.Next(now)) keys.push_back(k);
-    return keys;
+    std::vector<std::string> taken[2];
+    for (const bool askFirst : {false, true}) {
+        KeyDecoder d;
+        for (const Chunk& c : chunks) d.Feed(c.bytes, c.at);
+        std::vector<std::string>& keys = taken[askFirst ? 1 : 0];
+        while (!askFirst || d.HasKey(now)) {
+            std::string k = d.Next(now);
+            if (k.empty()) break;
+            keys.push_back(k);
+        }
+    }
+    EXPECT_EQ(taken[0], taken[1]);
+    return taken[0];
 }
 
 using KeyList = std::vector<std::string>;
@@ -265,8 +275,16 @@ TEST(KeyDecoder, WaitingBytesAndTheirDeadline) {
     EXPECT_TRUE(d.Empty());
     d.Feed("ab", 6.0);
     EXPECT_EQ(d.Next(6.0), "a");
-    d.Clear();
+    EXPECT_TRUE(d.HasKey(6.0));
+    d.Clear();  // the "b" just asked about goes too
+    EXPECT_FALSE(d.HasKey(6.0));
     EXPECT_EQ(d.Next(6.0), "");
+    // A key already asked about comes before the bytes that follow it.
+    d.Feed("\x1b[B", 7.0);
+    EXPECT_TRUE(d.HasKey(7.0));
+    d.Feed("x", 7.01);
+    EXPECT_EQ(d.Next(7.01), ScanKey(80));
+    EXPECT_EQ(d.Next(7.01), "x");
 }
 
 TEST(KeyDecoder, APasteIsOneKeyHoweverItsBytesCome) {

@@ -320,6 +320,7 @@ KeyDecoding DecodeKey(std::span<const TimedByte> in, Seconds now,
 
 void KeyDecoder::Feed(std::string_view bytes, Seconds at) {
     for (char c : bytes) bytes_.push_back({static_cast<unsigned char>(c), at});
+    frontKnown_ = false;
 }
 
 bool KeyDecoder::Settle(Seconds now, KeyDecoding& front) {
@@ -330,9 +331,17 @@ bool KeyDecoder::Settle(Seconds now, KeyDecoding& front) {
             if (pasting_) return false;
             continue;
         }
+        if (frontKnown_) {
+            front = front_;
+            return true;
+        }
         front = DecodeKey(bytes_, now, terminalKeys_, upperHalf_);
         if (front.used == 0) return false;
-        if (!front.key.empty()) return true;
+        if (!front.key.empty()) {
+            front_ = front;
+            frontKnown_ = true;
+            return true;
+        }
         if (front.pasteStarts) {
             pasting_ = true;
             pasteLast_ = bytes_[front.used - 1].at;
@@ -386,11 +395,13 @@ std::string KeyDecoder::Next(Seconds now) {
     if (!Settle(now, front)) return {};
     if (!pasted_.empty()) return std::exchange(pasted_, {});
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(front.used));
+    frontKnown_ = false;
     return front.key;
 }
 
 void KeyDecoder::Clear() {
     bytes_.clear();
+    frontKnown_ = false;
     paste_.clear();
     endMark_.clear();
     pasted_.clear();

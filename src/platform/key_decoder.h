@@ -88,6 +88,11 @@ private:
     void TakePasteBytes(Seconds now);
     void EndPaste();
     std::vector<TimedByte> bytes_;
+    // The whole key at the front of bytes_, once decoded: more time only
+    // ever completes a key, never changes one, so it holds until bytes
+    // come or go. A key is asked for several times before it is taken.
+    KeyDecoding front_;
+    bool frontKnown_ = false;
     std::vector<KeySequence> terminalKeys_;
     std::vector<char32_t> upperHalf_;
     bool pasting_ = false;

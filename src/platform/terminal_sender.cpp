@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -40,11 +42,22 @@ int LineBaud(int fd) {
     return 0;
 }
 
+// Linux numbers the devices of pseudo-terminals (the /dev/pts ones) with
+// majors 136 to 143. Their output queue stays empty however much their
+// reader has not taken, so asking it tells nothing.
+bool IsPseudoTerminal(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+           major(st.st_rdev) <= 143;
+}
+
 }  // namespace
 
 void TerminalSender::Open(int jobFd) {
     jobFd_ = jobFd;
     fd_ = OpenOutputWithoutBlocking();
+    ownDescription_ = fd_ != STDOUT_FILENO;
+    queueTells_ = !IsPseudoTerminal(fd_);
     MeasureLine();
 }
 
@@ -60,7 +73,10 @@ void TerminalSender::SendUnsent() {
     size_t done = 0;
     size_t written = 0;
     while (done < unsent_.size()) {
-        const ssize_t n = WriteNow(fd_, unsent_.data() + done, unsent_.size() - done);
+        // The program's own description never blocks: no flags to set first.
+        const char* from = unsent_.data() + done;
+        const size_t count = unsent_.size() - done;
+        const ssize_t n = ownDescription_ ? write(fd_, from, count) : WriteNow(fd_, from, count);
         if (n > 0) {
             done += static_cast<size_t>(n);
             written += static_cast<size_t>(n);
@@ -87,7 +103,7 @@ bool TerminalSender::FlushUnsent() {
 // pause.
 Seconds TerminalSender::FrameAt(bool owed) const {
     int queued = 0;
-    if (ioctl(fd_, TIOCOUTQ, &queued) != 0) queued = 0;
+    if (queueTells_ && ioctl(fd_, TIOCOUTQ, &queued) != 0) queued = 0;
     return owed ? line_.DrawAt(queued, clock_.Now()) : line_.RoomAt(queued, clock_.Now());
 }
 

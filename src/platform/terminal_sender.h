@@ -41,10 +41,12 @@ public:
 
 private:
     Clock& clock_;
-    int jobFd_ = STDOUT_FILENO;  // whose foreground job may draw
-    int fd_ = STDOUT_FILENO;     // where the drawing goes, never blocking
-    std::string unsent_;         // drawn, but not yet taken by the terminal
-    LinePacing line_;            // when the terminal's line takes the next frame
+    int jobFd_ = STDOUT_FILENO;    // whose foreground job may draw
+    int fd_ = STDOUT_FILENO;       // where the drawing goes, never blocking
+    bool ownDescription_ = false;  // fd_ is the program's own, opened not to block
+    bool queueTells_ = true;       // the kernel's output queue says what the line holds
+    std::string unsent_;           // drawn, but not yet taken by the terminal
+    LinePacing line_;              // when the terminal's line takes the next frame
 };
 
 }  // namespace tw

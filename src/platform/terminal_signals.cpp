@@ -43,6 +43,10 @@ struct CrashWrite {
     char bytes[256] = {};
 };
 CrashWrite crashWrites[2];
+
+// The program's process group, asked once: nothing in it moves to another
+// (no setpgid, no setsid), and a parent can move it only before exec.
+const pid_t ownGroup = getpgrp();
 std::atomic<const CrashWrite*> crashWrite{nullptr};
 static_assert(std::atomic<const CrashWrite*>::is_always_lock_free);
 
@@ -151,7 +155,7 @@ bool TakeContinued() {
 
 bool InForeground(int terminalFd) {
     const pid_t foreground = tcgetpgrp(terminalFd);
-    return foreground < 0 || foreground == getpgrp();
+    return foreground < 0 || foreground == ownGroup;
 }
 
 bool StopUntilContinued(int stopBy) {
