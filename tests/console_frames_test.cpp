@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "console/frames.h"
+#include "support/console_text.h"
 #include "support/fake_devices.h"
 
 namespace tw::test {
 namespace {
-
-// Frame characters in code page 437.
-const std::string TL = "\xC9", H = "\xCD", TR = "\xBB", V = "\xBA", DL = "\xC7", D = "\xC4",
-                  DR = "\xB6", BL = "\xC8", BR = "\xBC";
 
 std::string Times(const std::string& s, int n) {
     std::string out;

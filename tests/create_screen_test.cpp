@@ -3,24 +3,18 @@
 #include <vector>
 
 #include "newfile/create_screen.h"
+#include "support/console_keys.h"
+#include "support/console_text.h"
 #include "support/scratch_drive.h"
 #include "support/screen_snapshots.h"
 
 namespace tw::test {
 namespace {
 
-const std::string TL = "\xC9", TR = "\xBB", BL = "\xC8", BR = "\xBC", DL = "\xC7", DR = "\xB6";
-const std::string Enter = "\r", Esc = "\x1b";
-const std::string BlankRow(80, ' ');
 const std::string NewFileBytes = "********     New File\r\n";
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string ShownPath(const Console& con) { return Trimmed(Cols(con, 10, 22, 57)); }
-std::string ShownFileName(const Console& con) { return Trimmed(Cols(con, 13, 22, 57)); }
+std::string ShownNewPath(const Console& con) { return Trimmed(Cols(con, 10, 22, 57)); }
+std::string ShownNewFileName(const Console& con) { return Trimmed(Cols(con, 13, 22, 57)); }
 bool ShowsCreateScreen(const Console& con) {
     return Cols(con, 7, 28, 47) == "Create an Ondix file";
 }
@@ -45,10 +39,10 @@ TEST(CreateScreen, LayoutAndColours) {
     EXPECT_TRUE(ShowsCreateScreen(con));
     EXPECT_EQ(Fg(con, 7, 28), 14);
     EXPECT_EQ(Cols(con, 9, 22, 47), "Change Path. Current path:");
-    EXPECT_EQ(ShownPath(con), "C:\\ONDIX");
+    EXPECT_EQ(ShownNewPath(con), "C:\\ONDIX");
     EXPECT_EQ(Fg(con, 10, 22), 10);
     EXPECT_EQ(Cols(con, 12, 22, 47), "Change File. Current file:");
-    EXPECT_EQ(ShownFileName(con), "JUKEBOX.DAT");
+    EXPECT_EQ(ShownNewFileName(con), "JUKEBOX.DAT");
     EXPECT_EQ(Fg(con, 13, 22), 10);
     for (int row : {9, 12}) {
         EXPECT_EQ(Fg(con, row, 22), 7) << row;
@@ -89,8 +83,8 @@ TEST(CreateScreen, ChosenPathAndNameAreUsed) {
     f.terminal.Key("f");
     f.terminal.Type(".new" + Enter);  // the base carries over
     RunCreateScreen(f, c.drives, "C");
-    EXPECT_EQ(ShownPath(f.Shot(0)), "C:\\SONGS");
-    EXPECT_EQ(ShownFileName(f.Shot(0)), "LONGFILE.DAT");  // eight characters of base here
+    EXPECT_EQ(ShownNewPath(f.Shot(0)), "C:\\SONGS");
+    EXPECT_EQ(ShownNewFileName(f.Shot(0)), "LONGFILE.DAT");  // eight characters of base here
     EXPECT_EQ(c.Read("SONGS/MYLIST.NEW"), NewFileBytes);
 }
 
@@ -164,7 +158,7 @@ TEST(CreateScreen, AFailedWriteShowsItsMessageAndComesBack) {
 
     const Console& back = f.Shot(1);
     EXPECT_TRUE(ShowsCreateScreen(back));
-    EXPECT_EQ(ShownPath(back), "C:\\NOTHERE");  // the choice is kept
+    EXPECT_EQ(ShownNewPath(back), "C:\\NOTHERE");  // the choice is kept
     EXPECT_EQ(Row(back, 21), BlankRow);
 }
 

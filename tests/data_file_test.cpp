@@ -24,12 +24,6 @@ std::vector<std::string> Songs(const SongTable& t) {
     return {t.slot.begin() + 1, t.slot.begin() + 1 + static_cast<int>(t.songCount)};
 }
 
-std::string Lines(int n) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += "SONG" + std::to_string(i) + "\r\n";
-    return s;
-}
-
 using namespace std::string_literals;
 
 // Bytes of a file -> the songs it loads as -> the bytes a save writes; the

@@ -2,20 +2,13 @@
 
 #include "datafile/emergency_save.h"
 #include "editor/edit_menu.h"
+#include "support/console_keys.h"
+#include "support/console_text.h"
 #include "support/scratch_drive.h"
 #include "support/screen_snapshots.h"
 
 namespace tw::test {
 namespace {
-
-const std::string TL = "\xC9", TR = "\xBB", BL = "\xC8", BR = "\xBC", DL = "\xC7", DR = "\xB6";
-const std::string Enter = "\r";
-const std::string BlankRow(80, ' ');
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 std::string ShownPath(const Console& con) { return Trimmed(Cols(con, 8, 20, 62)); }
 std::string ShownFileName(const Console& con) { return Trimmed(Cols(con, 11, 33, 62)); }

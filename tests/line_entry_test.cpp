@@ -5,17 +5,11 @@
 
 #include "console/console.h"
 #include "console/line_entry.h"
+#include "support/console_keys.h"
 #include "support/fake_devices.h"
 
 namespace tw::test {
 namespace {
-
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-const std::string Left = Ext(75), Right = Ext(77), Home = Ext(71), End = Ext(79), Ins = Ext(82),
-                  Del = Ext(83), Up = Ext(72), F1 = Ext(59), F12 = Ext(134), Alt_A = Ext(30),
-                  CtrlLeft = Ext(115), CtrlRight = Ext(116), CtrlEnd = Ext(117),
-                  CtrlHome = Ext(119);
-const std::string Enter = "\r", Esc = "\x1b", Backspace = "\b", Tab = "\t";
 
 // Queues keys: two-character extended keys as they are, any other string
 // as one key per character.

@@ -6,6 +6,7 @@
 #include "app/playlist_report.h"
 #include "datafile/data_file.h"
 #include "support/scratch_drive.h"
+#include "support/song_tables.h"
 
 namespace tw::test {
 namespace {
@@ -21,12 +22,6 @@ Outcome RunOn(PlaylistCommand command, const std::string& file, const DriveMap& 
     std::ostringstream out, err;
     const int status = RunPlaylistCommand(command, file, drives, out, err);
     return {status, out.str(), err.str()};
-}
-
-std::string Lines(int n) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += "SONG" + std::to_string(i) + "\r\n";
-    return s;
 }
 
 // One file per way a save changes a file, and clean ones: the report, and

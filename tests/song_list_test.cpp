@@ -5,20 +5,19 @@
 
 #include "datafile/disk_fingerprint.h"
 #include "editor/song_list.h"
+#include "support/console_keys.h"
 #include "support/scratch_drive.h"
 #include "support/screen_snapshots.h"
 
 namespace tw::test {
 namespace {
 
-const std::string Up{'\0', 72}, PgUp{'\0', 73}, Down{'\0', 80}, PgDn{'\0', 81};
-
 // A line in the file's layout: the name padded to 8, five blanks, the title.
 std::string SongLine(const std::string& name, const std::string& title) {
     return (name + std::string(8, ' ')).substr(0, 8) + "     " + title;
 }
 
-std::vector<std::string> Numbered(int n) {
+std::vector<std::string> NumberedSongLines(int n) {
     std::vector<std::string> lines;
     for (int i = 1; i <= n; ++i)
         lines.push_back(SongLine("SONG" + std::to_string(i), "Title " + std::to_string(i)));
@@ -128,7 +127,7 @@ TEST(SongListScreen, PageIndicatorsBrightWhereTheListGoesOn) {
          {Case{0, 0, false, false}, Case{11, 0, false, false}, Case{12, 0, false, false},
           Case{30, 0, false, true}, Case{30, 1, true, true}, Case{30, 2, true, false},
           Case{88, 0, false, true}, Case{88, 7, true, false}}) {
-        ListRun l(Numbered(c.songs));
+        ListRun l(NumberedSongLines(c.songs));
         for (int i = 0; i < c.pgDns; ++i) l.Keys({PgDn});
         l.Shot().Keys({"R"}).Run();
         const Console& s = l.Shot(0);
@@ -142,7 +141,7 @@ TEST(SongListScreen, PageIndicatorsBrightWhereTheListGoesOn) {
 }
 
 TEST(SongListScreen, LastPageOfAFullTable) {
-    ListRun l(Numbered(88));
+    ListRun l(NumberedSongLines(88));
     for (int i = 0; i < 7; ++i) l.Keys({PgDn});
     l.Shot().Keys({Down, "R"}).Run();
     EXPECT_EQ(FirstNumber(l.Shot(0)), " 77 ");
@@ -152,7 +151,7 @@ TEST(SongListScreen, LastPageOfAFullTable) {
 }
 
 TEST(SongListScreen, PagingThirtySongsWithTonesAtTheBounds) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     for (const std::string& key : {PgDn, PgDn, PgDn, PgUp, PgUp, PgUp}) l.Keys({key}).Shot();
     l.Keys({Down, Down, Up}).Shot().Keys({"R"}).Run();
     std::vector<std::string> firsts;
@@ -174,13 +173,13 @@ TEST(SongListScreen, EmptyAndShortTables) {
             << k;
     }
 
-    ListRun eleven(Numbered(11));
+    ListRun eleven(NumberedSongLines(11));
     eleven.Keys({Down, PgDn}).Shot().Keys({"R"}).Run();
     EXPECT_EQ(eleven.Tones(), 0);
     EXPECT_TRUE(ShowsAt(eleven.Shot(0), 15, 14, " 11   SONG11"));
     EXPECT_EQ(Cols(eleven.Shot(0), 16, 14, 40), " 12 " + std::string(23, ' '));
 
-    ListRun twelve(Numbered(12));
+    ListRun twelve(NumberedSongLines(12));
     twelve.Keys({Up, PgUp, Down, PgDn, "R"}).Run();
     EXPECT_EQ(twelve.Tones(), 4);
 }
@@ -192,13 +191,13 @@ std::string FileOf(const std::vector<std::string>& lines) {
 }
 
 TEST(SongListScreen, SaveWritesTheTableAndLeavesThePage) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     l.run.dataPath = "C:\\";
     l.run.dataFileName = "SONGS.DAT";
     l.drive.Put("SONGS.DAT", "old\r\n");
     l.run.onDisk = FingerprintOf({"old\r\n"});
     l.Keys({PgDn}).Shot().Keys({"s"}).Shot().Keys({"R"}).Run();
-    EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(Numbered(30)));
+    EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(NumberedSongLines(30)));
     EXPECT_EQ(l.Shot(1).screen.cells, l.Shot(0).screen.cells);
     EXPECT_EQ(l.Tones(), 0);
 }
@@ -206,10 +205,10 @@ TEST(SongListScreen, SaveWritesTheTableAndLeavesThePage) {
 // Another program's change is asked about before the songs past the 88th,
 // each N keeps the list, and a save asks neither again.
 TEST(SongListScreen, SaveAsksAboutAChangedFileThenAboutTheSongsPastThe88th) {
-    ListRun l(Numbered(88));
+    ListRun l(NumberedSongLines(88));
     l.run.dataPath = "C:\\";
     l.run.dataFileName = "SONGS.DAT";
-    const std::string loaded = FileOf(Numbered(90));
+    const std::string loaded = FileOf(NumberedSongLines(90));
     l.run.onDisk = FingerprintOf({loaded});
     l.run.dropsSongs = true;
     l.drive.Put("SONGS.DAT", loaded + "ANOTHER\r\n");
@@ -223,31 +222,31 @@ TEST(SongListScreen, SaveAsksAboutAChangedFileThenAboutTheSongsPastThe88th) {
     EXPECT_TRUE(ShowsAt(l.Shot(2), 21, 15, dropped));
     EXPECT_EQ(l.Shot(3).screen.cells, l.Shot(1).screen.cells);
     EXPECT_EQ(l.Tones(), 1);
-    EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(Numbered(88)));
+    EXPECT_EQ(l.drive.Read("SONGS.DAT"), FileOf(NumberedSongLines(88)));
     EXPECT_FALSE(l.run.dropsSongs);
-    EXPECT_EQ(l.run.onDisk, FingerprintOf({FileOf(Numbered(88))}));
+    EXPECT_EQ(l.run.onDisk, FingerprintOf({FileOf(NumberedSongLines(88))}));
     // The last S asked nothing: its key script would have run out.
-    EXPECT_EQ(l.Lines(), Numbered(88));
+    EXPECT_EQ(l.Lines(), NumberedSongLines(88));
 }
 
 TEST(SongListScreen, AFailedSaveIsShownAndTheListComesBack) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     l.run.dataPath = "C:\\NOWHERE";
     l.Keys({PgDn}).Shot().Keys({"S"}).Shot().Keys({" "}).Shot().Keys({"R"}).Run();
     EXPECT_TRUE(ShowsAt(l.Shot(1), 21, 15, "Path not found"));
     EXPECT_EQ(l.Tones(), 1);
     EXPECT_EQ(l.Shot(2).screen.cells, l.Shot(0).screen.cells);
-    EXPECT_EQ(l.Lines(), Numbered(30));
+    EXPECT_EQ(l.Lines(), NumberedSongLines(30));
 }
 
 TEST(SongListScreen, OtherKeysRedrawTheLegendWithoutATone) {
-    ListRun l(Numbered(5));
+    ListRun l(NumberedSongLines(5));
     l.Keys({"x", std::string{'\0', 59}, "\x1b", "R"}).Run();
     EXPECT_EQ(l.Tones(), 0);
 }
 
 TEST(EditSong, NumberPromptAndSubMenu) {
-    std::vector<std::string> lines = Numbered(20);
+    std::vector<std::string> lines = NumberedSongLines(20);
     lines[1] = SongLine("BLUES", "Night Train");
     ListRun l(lines);
     l.Keys({"e"})
@@ -297,7 +296,7 @@ TEST(EditSong, NumberPromptAndSubMenu) {
 
 TEST(EditSong, FileNameTitleAndBoth) {
     const std::string title30 = "Thirty characters of the title";
-    std::vector<std::string> lines = Numbered(20);
+    std::vector<std::string> lines = NumberedSongLines(20);
     lines[2] = SongLine("OLD", title30);
     ListRun l(lines);
     l.Keys({"E"}).Enter("3").Keys({"F"}).Shot().Enter("song1.sng").Shot();  // a new name only
@@ -324,20 +323,20 @@ TEST(EditSong, FileNameTitleAndBoth) {
 }
 
 TEST(EditSong, ZeroOrEnterCancels) {
-    ListRun l(Numbered(5));
+    ListRun l(NumberedSongLines(5));
     l.Keys({"E"}).Enter("0").Keys({"E"}).Enter("").Keys({"R"}).Run();
-    EXPECT_EQ(l.Lines(), Numbered(5));
+    EXPECT_EQ(l.Lines(), NumberedSongLines(5));
     EXPECT_EQ(l.Tones(), 0);
 }
 
 TEST(DeleteSong, RemovesTheSongAndMovesThePage) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     l.Keys({"d"}).Shot().Enter("-1").Enter("0.5").Enter("31").Enter("89").Enter("20").Shot();
     l.Keys({"D"}).Enter("0").Shot().Keys({"R"}).Run();
     EXPECT_EQ(l.Tones(), 4);
     EXPECT_TRUE(ShowsAt(l.Shot(0), 21, 15, "\xBA Please type the number of the song to delete:? "));
     EXPECT_EQ(Fg(l.Shot(0), 21, 17), 15);
-    std::vector<std::string> expected = Numbered(30);
+    std::vector<std::string> expected = NumberedSongLines(30);
     expected.erase(expected.begin() + 19);
     EXPECT_EQ(l.Lines(), expected);
     EXPECT_EQ(FirstNumber(l.Shot(1)), " 8  ");
@@ -346,17 +345,17 @@ TEST(DeleteSong, RemovesTheSongAndMovesThePage) {
 }
 
 TEST(DeleteSong, ARoundedNumberNamesItsLine) {
-    ListRun l(Numbered(20));
+    ListRun l(NumberedSongLines(20));
     l.Keys({"D"}).Enter("20.6").Enter("9.5").Shot().Keys({"R"}).Run();
     EXPECT_EQ(l.Tones(), 1);
     EXPECT_EQ(l.run.table.songCount, 19);
-    EXPECT_EQ(l.run.table.slot[9], Numbered(20)[8]);  // 9.5 names line 10
-    EXPECT_EQ(l.run.table.slot[10], Numbered(20)[10]);
+    EXPECT_EQ(l.run.table.slot[9], NumberedSongLines(20)[8]);  // 9.5 names line 10
+    EXPECT_EQ(l.run.table.slot[10], NumberedSongLines(20)[10]);
     EXPECT_EQ(FirstNumber(l.Shot(0)), " 1  ");
 }
 
 TEST(AddSong, NewSongAtALine) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     l.Keys({"a"}).Shot().Enter("5").Shot().Enter("ab").Shot().Enter("A new song").Shot();
     l.Keys({"A"}).Enter("32").Enter("").Enter("").Keys({"R"}).Run();
     EXPECT_TRUE(ShowsAt(l.Shot(0), 21, 17, "Please type the number of the line to add:? "));
@@ -370,7 +369,7 @@ TEST(AddSong, NewSongAtALine) {
 }
 
 TEST(AddSong, RefusalOnRow19ThenThePromptAgain) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     l.Keys({"A"}).Enter("32").Shot().Enter("-2").Enter("0").Shot().Keys({"R"}).Run();
     const Console& refused = l.Shot(0);
     EXPECT_TRUE(
@@ -380,19 +379,19 @@ TEST(AddSong, RefusalOnRow19ThenThePromptAgain) {
     EXPECT_TRUE(ShowsAt(refused, 21, 17, "Please type the number of the line to add:? "));
     EXPECT_EQ(l.Tones(), 2);
     EXPECT_EQ(Cols(l.Shot(1), 19, 6, 78), Frames('\xC9', '\xCD', '\xBB', 73));
-    EXPECT_EQ(l.Lines(), Numbered(30));
+    EXPECT_EQ(l.Lines(), NumberedSongLines(30));
 
-    ListRun full(Numbered(88));
+    ListRun full(NumberedSongLines(88));
     full.Keys({"A"}).Enter("1").Enter("0").Keys({"R"}).Run();
     EXPECT_EQ(full.Tones(), 1);
-    EXPECT_EQ(full.Lines(), Numbered(88));
+    EXPECT_EQ(full.Lines(), NumberedSongLines(88));
 }
 
 // A song holding a double quote is written unquoted: a title that would
 // put a comma or a blank at its end is asked for again; the name alone,
 // padded with blanks, is not refused for them.
 TEST(AddSong, ANameWithAQuoteRefusesTitlesTheFileCannotHold) {
-    ListRun l(Numbered(3));
+    ListRun l(NumberedSongLines(3));
     l.Keys({"A"}).Enter("2").Enter("a\"b").Enter("\"x, y\"").Enter("\"end \"").Enter("ok");
     l.Keys({"R"}).Run();
     EXPECT_EQ(l.Tones(), 2);
@@ -401,7 +400,7 @@ TEST(AddSong, ANameWithAQuoteRefusesTitlesTheFileCannotHold) {
 }
 
 TEST(MoveSong, QuestionExchangeAndOverwrite) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     l.Keys({"m"}).Shot().Enter("2").Shot().Enter("4").Shot().Keys({"x", "\x1b", "e"});
     l.Keys({"M"}).Enter("25").Enter("3").Keys({"o"}).Shot().Keys({"R"}).Run();
     EXPECT_TRUE(ShowsAt(l.Shot(0), 21, 17, "Please type the number of the line to move:? "));
@@ -415,7 +414,7 @@ TEST(MoveSong, QuestionExchangeAndOverwrite) {
     EXPECT_EQ(Fg(q, 21, 44), 15);
     EXPECT_EQ(l.Tones(), 2);
 
-    std::vector<std::string> expected = Numbered(30);
+    std::vector<std::string> expected = NumberedSongLines(30);
     std::swap(expected[1], expected[3]);
     const std::string moved = expected[24];
     expected.erase(expected.begin() + 24);
@@ -425,7 +424,7 @@ TEST(MoveSong, QuestionExchangeAndOverwrite) {
 }
 
 TEST(MoveSong, EndsWithoutAChangeOntoItselfOrAnEmptyLine) {
-    ListRun l(Numbered(5));
+    ListRun l(NumberedSongLines(5));
     l.Keys({"M"}).Enter("2").Enter("2.4").Keys({"M"}).Enter("2").Enter("6");
     l.Keys({"M"})
         .Enter("2")
@@ -436,12 +435,12 @@ TEST(MoveSong, EndsWithoutAChangeOntoItselfOrAnEmptyLine) {
         .Enter("0")
         .Keys({"R"})
         .Run();
-    EXPECT_EQ(l.Lines(), Numbered(5));
+    EXPECT_EQ(l.Lines(), NumberedSongLines(5));
     EXPECT_EQ(l.Tones(), 2);
 }
 
 TEST(ListAfterOperations, ARetryThatScrolledClearsTheScreen) {
-    ListRun l(Numbered(30));
+    ListRun l(NumberedSongLines(30));
     l.Keys({"D"}).Enter("abc").Enter("5").Shot().Keys({"R"}).Run();
     const Console& s = l.Shot(0);
     EXPECT_EQ(l.run.table.songCount, 29);
@@ -455,12 +454,12 @@ TEST(ListAfterOperations, ARetryThatScrolledClearsTheScreen) {
 }
 
 TEST(ListAfterOperations, EntriesThatRanPastTheFramesLeaveNothing) {
-    ListRun edit(Numbered(5));
+    ListRun edit(NumberedSongLines(5));
     edit.Keys({"E"}).Enter("x").Enter("2").Keys({"R"}).Shot().Keys({"R"}).Run();
     EXPECT_TRUE(ShowsAt(edit.Shot(0), 22, 1, "     "));
     EXPECT_TRUE(ShowsAt(edit.Shot(0), 23, 1, "     "));
 
-    ListRun add(Numbered(5));
+    ListRun add(NumberedSongLines(5));
     add.Keys({"A"}).Enter("6").Enter("ab").Enter(std::string(40, 't')).Shot().Keys({"R"}).Run();
     EXPECT_TRUE(ShowsAt(add.Shot(0), 21, 79, "  "));
     EXPECT_TRUE(ShowsAt(add.Shot(0), 22, 1, "     "));

@@ -1,5 +1,5 @@
-// Song tables as the tests write and read them: the songs in order, from
-// line 1.
+// Song tables and data files as the tests write and read them: the songs
+// in order, from line 1.
 #pragma once
 
 #include <string>
@@ -17,6 +17,13 @@ inline SongTable TableOf(const std::vector<std::string>& songs) {
 
 inline std::vector<std::string> SongsOf(const SongTable& table) {
     return {table.slot.begin() + 1, table.slot.begin() + 1 + static_cast<int>(table.songCount)};
+}
+
+// A data file of `n` lines, SONG1 to SONGn.
+inline std::string Lines(int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "SONG" + std::to_string(i) + "\r\n";
+    return s;
 }
 
 }  // namespace tw::test

@@ -43,12 +43,10 @@ function(tw_compiled_sources dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The unit tests' files are checked in TW_TIDY_TEST_GROUPS units of several
-# files each (see tidy_file.py): every one of them includes GoogleTest, whose
-# headers take clang-tidy most of a file's time. Files that define helpers of
-# the same name cannot share a unit; each line below keeps such files apart,
-# and the other files are dealt out in turn.
-set_property(GLOBAL PROPERTY TW_TIDY_TEST_GROUPS 3)
+# The unit tests' files are dealt out in turn to TW_TIDY_TEST_GROUPS units of
+# several files each (see tidy_file.py): every one of them includes
+# GoogleTest, whose headers take clang-tidy most of a file's time.
+set_property(GLOBAL PROPERTY TW_TIDY_TEST_GROUPS 2)
 # The program's files are checked in a few units of several libraries each,
 # for the standard library's headers that they share: each line names the
 # targets of one unit, the first of them giving the unit its compile flags.
@@ -56,10 +54,6 @@ set_property(GLOBAL PROPERTY TW_TIDY_UNITS
   "tw_app tw_editor tw_newfile"
   "tw_datafile tw_console tw_dialogs"
   "tunewright tw_platform")
-set_property(GLOBAL PROPERTY TW_TIDY_APART
-  "console_frames_test create_screen_test edit_menu_test"
-  "line_entry_test song_list_test song_table_operations_test"
-  "data_file_test playlist_report_test")
 
 function(tw_add_tidy_command stamp rel target)
   add_custom_command(
@@ -76,7 +70,6 @@ endfunction()
 function(tw_add_tidy_target)
   get_property(python GLOBAL PROPERTY TW_TIDY_PYTHON)
   get_property(groups GLOBAL PROPERTY TW_TIDY_TEST_GROUPS)
-  get_property(apart GLOBAL PROPERTY TW_TIDY_APART)
   get_property(units GLOBAL PROPERTY TW_TIDY_UNITS)
   set(unit_targets)
   foreach(line ${units})
@@ -137,35 +130,15 @@ ${p}INCLUDE_DIRECTORIES>
     endif()
   endforeach()
 
-  # Test files: those kept apart first, each into a group of its own, then
-  # the rest in turn into the group with the fewest files.
-  set(dir ${CMAKE_SOURCE_DIR}/tests)
   math(EXPR last "${groups} - 1")
   foreach(i RANGE ${last})
     set(group${i})
   endforeach()
-  foreach(line ${apart})
-    separate_arguments(names UNIX_COMMAND "${line}")
-    set(i 0)
-    foreach(n ${names})
-      if(${dir}/${n}.cpp IN_LIST tests)
-        list(APPEND group${i} ${dir}/${n}.cpp)
-        list(REMOVE_ITEM tests ${dir}/${n}.cpp)
-      endif()
-      math(EXPR i "(${i} + 1) % ${groups}")
-    endforeach()
-  endforeach()
   list(SORT tests)
+  set(i 0)
   foreach(src ${tests})
-    set(fewest 0)
-    foreach(i RANGE ${last})
-      list(LENGTH group${i} n)
-      list(LENGTH group${fewest} m)
-      if(n LESS m)
-        set(fewest ${i})
-      endif()
-    endforeach()
-    list(APPEND group${fewest} ${src})
+    list(APPEND group${i} ${src})
+    math(EXPR i "(${i} + 1) % ${groups}")
   endforeach()
   foreach(i RANGE ${last})
     if(group${i})
