@@ -153,7 +153,7 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
         table = std::move(loaded);
         result.Value().hostPath = hostPath;
         result.Value().onDisk = {hash.Value(), hash.Length(),
-                                 static_cast<std::uint64_t>(st.st_size)};
+                                 static_cast<std::uint64_t>(st.st_size), SettledStampOf(st)};
         return result;
     }
     return ErrorNumber::PermissionDenied;
