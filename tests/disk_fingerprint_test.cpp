@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -115,8 +116,7 @@ TEST(DiskFingerprint, AnyWriteAfterASettledLoadIsSeenAndATouchIsNot) {
         const LoadResult load = LoadHostFile(table, path);
         ASSERT_TRUE(load.Ok());
         const DiskFingerprint& onDisk = load.Value().onDisk;
-        ASSERT_TRUE(onDisk.stamp);
-        EXPECT_EQ(*onDisk.stamp, StampOf(StatOf(path)));
+        ASSERT_EQ(onDisk.stamp, std::optional(StampOf(StatOf(path))));
         c.change(path);
         EXPECT_EQ(CompareWithDisk(path, onDisk, {}), c.state);
     }
