@@ -70,6 +70,24 @@ void Overwrite(const std::string& path, const std::string& bytes) {
     close(fd);
 }
 
+// Polled with a bound: a file just written settles within 100 ms (3 s
+// where the file system keeps whole seconds).
+void WaitUntilSettled(const std::string& path) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SettledStampOf(StatOf(path)) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The fingerprint a load takes of a settled file: with its stamp.
+DiskFingerprint SettledLoad(const std::string& path) {
+    SongTable table;
+    const LoadResult load = LoadHostFile(table, path);
+    EXPECT_TRUE(load.Ok());
+    if (!load.Ok()) return {};
+    EXPECT_EQ(load.Value().onDisk.stamp, std::optional(StampOf(StatOf(path))));
+    return load.Value().onDisk;
+}
+
 TEST(DiskFingerprint, AnyWriteAfterASettledLoadIsSeenAndATouchIsNot) {
     const std::string loaded = "SONG1\r\nSONG2\r\n";
     struct Case {
@@ -106,20 +124,29 @@ TEST(DiskFingerprint, AnyWriteAfterASettledLoadIsSeenAndATouchIsNot) {
         ScratchDrive drive;
         const std::string path = (drive.dir / "JUKEBOX.DAT").string();
         WriteFile(path, loaded);
-        // Polled with a bound: a file just written settles within 100 ms
-        // (3 s where the file system keeps whole seconds).
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!SettledStampOf(StatOf(path)) && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-
-        SongTable table;
-        const LoadResult load = LoadHostFile(table, path);
-        ASSERT_TRUE(load.Ok());
-        const DiskFingerprint& onDisk = load.Value().onDisk;
-        ASSERT_EQ(onDisk.stamp, std::optional(StampOf(StatOf(path))));
+        WaitUntilSettled(path);
+        DiskFingerprint onDisk = SettledLoad(path);
         c.change(path);
         EXPECT_EQ(CompareWithDisk(path, onDisk, {}), c.state);
     }
+}
+
+TEST(DiskFingerprint, BytesReadAndFoundTheSameGiveTheNewStampThatALaterWriteChanges) {
+    ScratchDrive drive;
+    const std::string path = (drive.dir / "JUKEBOX.DAT").string();
+    WriteFile(path, "SONG1\r\n");
+    WaitUntilSettled(path);
+    DiskFingerprint onDisk = SettledLoad(path);
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
+    WaitUntilSettled(path);
+    const struct stat touched = StatOf(path);
+    EXPECT_EQ(CompareWithDisk(path, onDisk, {}), DiskState::AsLastSeen);
+    EXPECT_EQ(onDisk.stamp, std::optional(StampOf(touched)));
+
+    Overwrite(path, "SONG2\r\n");
+    const timespec times[2] = {touched.st_atim, touched.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(CompareWithDisk(path, onDisk, {}), DiskState::Changed);
 }
 
 }  // namespace

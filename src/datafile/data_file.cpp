@@ -228,7 +228,7 @@ bool DataFileExists(const DriveMap& drives, const std::string& directory,
 }
 
 DiskState DataFileState(const DriveMap& drives, const std::string& dataPath,
-                        const std::string& dataFileName, const DiskFingerprint& fingerprint,
+                        const std::string& dataFileName, DiskFingerprint& fingerprint,
                         const ReadCheck& check) {
     const Result<ResolvedPath> file =
         ResolveDosPath(drives, DataFileFullName(dataPath, dataFileName));

@@ -112,14 +112,12 @@ bool HashContent(int fd, std::uint64_t limit, ByteHash& hash, const ReadCheck& c
 
 }  // namespace
 
-DiskState CompareWithDisk(const std::string& hostPath, const DiskFingerprint& fingerprint,
-                          const ReadCheck& check) {
-    const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return errno == ENOENT ? DiskState::Gone : DiskState::AsLastSeen;
-    return CompareWithOpenFile(file.fd, fingerprint, check);
-}
+namespace {
 
-DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check) {
+// CompareWithOpenFile, giving the file's stamp, taken before its bytes were
+// read, in `readStamp` when they were read and found the same.
+DiskState CompareStamped(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check,
+                         std::optional<FileStamp>& readStamp) {
     struct stat st {};
     // Not a file to read: the save itself tells what is wrong with it.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DiskState::AsLastSeen;
@@ -127,9 +125,27 @@ DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint, const 
     if (fingerprint.stamp && *fingerprint.stamp == StampOf(st)) return DiskState::AsLastSeen;
     ByteHash hash;
     if (!HashContent(fd, fingerprint.length, hash, check)) return DiskState::AsLastSeen;
-    return hash.Length() == fingerprint.length && hash.Value() == fingerprint.hash
-               ? DiskState::AsLastSeen
-               : DiskState::Changed;
+    if (hash.Length() != fingerprint.length || hash.Value() != fingerprint.hash)
+        return DiskState::Changed;
+    readStamp = SettledStampOf(st);
+    return DiskState::AsLastSeen;
+}
+
+}  // namespace
+
+DiskState CompareWithDisk(const std::string& hostPath, DiskFingerprint& fingerprint,
+                          const ReadCheck& check) {
+    const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) return errno == ENOENT ? DiskState::Gone : DiskState::AsLastSeen;
+    std::optional<FileStamp> readStamp;
+    const DiskState state = CompareStamped(file.fd, fingerprint, check, readStamp);
+    if (readStamp) fingerprint.stamp = readStamp;
+    return state;
+}
+
+DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check) {
+    std::optional<FileStamp> unused;
+    return CompareStamped(fd, fingerprint, check, unused);
 }
 
 DiskState CompareWithBytes(std::string_view bytes, const DiskFingerprint& fingerprint) {

@@ -84,10 +84,13 @@ enum class DiskState {
 
 // Compares host file `hostPath` with `fingerprint`, reading no further
 // than the fingerprint's length, and nothing when it still has the
-// fingerprint's stamp; `check` runs between the chunks read.
-[[nodiscard]] DiskState CompareWithDisk(const std::string& hostPath,
-                                        const DiskFingerprint& fingerprint, const ReadCheck& check);
-// The same on a file already open as `fd`, read from its start.
+// fingerprint's stamp; `check` runs between the chunks read. When its bytes
+// were read and are the same, the fingerprint takes the file's stamp (when
+// settled), so that the next comparison need not read them again.
+[[nodiscard]] DiskState CompareWithDisk(const std::string& hostPath, DiskFingerprint& fingerprint,
+                                        const ReadCheck& check);
+// The same on a file already open as `fd`, read from its start, leaving
+// the fingerprint as it is.
 [[nodiscard]] DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint,
                                             const ReadCheck& check);
 // The same on bytes already read (from a file inside a disk image).
