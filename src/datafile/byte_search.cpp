@@ -5,14 +5,26 @@
 
 namespace tw {
 
+namespace {
+
+// A long text is searched a stretch at a time that stays in the cache, so
+// that each byte comes from memory once however many bytes are looked for.
+constexpr std::size_t Stretch = std::size_t{64} * 1024;
+
+}  // namespace
+
 std::size_t FirstOf(std::string_view text, std::string_view bytes) {
-    // Each later search stops where an earlier one found its byte.
-    std::size_t first = text.size();
-    for (const char b : bytes) {
-        const void* at = std::memchr(text.data(), b, first);
-        if (at) first = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    for (std::size_t start = 0; start < text.size(); start += Stretch) {
+        const std::string_view stretch = text.substr(start, Stretch);
+        // Each later search stops where an earlier one found its byte.
+        std::size_t first = stretch.size();
+        for (const char b : bytes) {
+            const void* at = std::memchr(stretch.data(), b, first);
+            if (at) first = static_cast<std::size_t>(static_cast<const char*>(at) - stretch.data());
+        }
+        if (first < stretch.size()) return start + first;
     }
-    return first;
+    return text.size();
 }
 
 std::size_t LeadingNuls(std::string_view text) {

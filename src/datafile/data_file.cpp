@@ -153,7 +153,7 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
         table = std::move(loaded);
         result.Value().hostPath = hostPath;
         result.Value().onDisk = {hash.Value(), hash.Length(),
-                                 static_cast<std::uint64_t>(st.st_size)};
+                                 static_cast<std::uint64_t>(st.st_size), SettledStampOf(st)};
         return result;
     }
     return ErrorNumber::PermissionDenied;
@@ -228,7 +228,7 @@ bool DataFileExists(const DriveMap& drives, const std::string& directory,
 }
 
 DiskState DataFileState(const DriveMap& drives, const std::string& dataPath,
-                        const std::string& dataFileName, const DiskFingerprint& fingerprint,
+                        const std::string& dataFileName, DiskFingerprint& fingerprint,
                         const ReadCheck& check) {
     const Result<ResolvedPath> file =
         ResolveDosPath(drives, DataFileFullName(dataPath, dataFileName));

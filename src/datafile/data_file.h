@@ -102,9 +102,11 @@ Result<void, SaveError> WriteNewDataFile(const DriveMap& drives, const std::stri
                                   const std::string& fileName);
 // Whether the named file still holds what `fingerprint` recorded. A name
 // that no longer resolves counts as AsLastSeen: the save then reports why.
+// A host file read and found the same gives the fingerprint its stamp
+// (CompareWithDisk).
 [[nodiscard]] DiskState DataFileState(const DriveMap& drives, const std::string& dataPath,
-                                      const std::string& dataFileName,
-                                      const DiskFingerprint& fingerprint, const ReadCheck& check);
+                                      const std::string& dataFileName, DiskFingerprint& fingerprint,
+                                      const ReadCheck& check);
 // The fingerprint of all that the named file holds now; nothing when there
 // is no file to read.
 [[nodiscard]] std::optional<DiskFingerprint> DataFileFingerprint(const DriveMap& drives,

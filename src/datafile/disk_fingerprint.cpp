@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <vector>
 
 #include "console/content_hash.h"
@@ -44,10 +45,48 @@ void ByteHash::FlushBlock() {
 
 std::uint64_t ByteHash::Value() const { return HashStep(hash_, HashBytes(block_)) ^ length_; }
 
+namespace {
+
+constexpr std::int64_t NsPerSecond = 1'000'000'000;
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * NsPerSecond + time.tv_nsec;
+}
+
+// How long the tick of a clock that gave `timeNs` may last, and a margin.
+std::int64_t SettleTime(std::int64_t timeNs) {
+    const std::int64_t fraction = timeNs % NsPerSecond;
+    if (fraction == 0) return 3 * NsPerSecond;
+    if (fraction % (NsPerSecond / 10) == 0) return NsPerSecond;
+    return NsPerSecond / 10;
+}
+
+}  // namespace
+
+FileStamp StampOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
+            Nanoseconds(st.st_ctim)};
+}
+
+bool StampSettled(const FileStamp& stamp, std::int64_t nowNs) {
+    const std::int64_t last = std::max(stamp.modified, stamp.changed);
+    const std::int64_t wait = std::max(SettleTime(stamp.modified), SettleTime(stamp.changed));
+    return nowNs - last > wait;
+}
+
+std::optional<FileStamp> SettledStampOf(const struct stat& st) {
+    const FileStamp stamp = StampOf(st);
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    if (!StampSettled(stamp, now.count())) return std::nullopt;
+    return stamp;
+}
+
 DiskFingerprint FingerprintOf(const BytePieces& bytes) {
     ByteHash hash;
     for (const std::string_view piece : bytes) hash.Add(piece);
-    return {hash.Value(), hash.Length(), hash.Length()};
+    return {hash.Value(), hash.Length(), hash.Length(), std::nullopt};
 }
 
 namespace {
@@ -73,23 +112,40 @@ bool HashContent(int fd, std::uint64_t limit, ByteHash& hash, const ReadCheck& c
 
 }  // namespace
 
-DiskState CompareWithDisk(const std::string& hostPath, const DiskFingerprint& fingerprint,
-                          const ReadCheck& check) {
-    const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return errno == ENOENT ? DiskState::Gone : DiskState::AsLastSeen;
-    return CompareWithOpenFile(file.fd, fingerprint, check);
-}
+namespace {
 
-DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check) {
+// CompareWithOpenFile, giving the file's stamp, taken before its bytes were
+// read, in `readStamp` when they were read and found the same.
+DiskState CompareStamped(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check,
+                         std::optional<FileStamp>& readStamp) {
     struct stat st {};
     // Not a file to read: the save itself tells what is wrong with it.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DiskState::AsLastSeen;
     if (static_cast<std::uint64_t>(st.st_size) != fingerprint.size) return DiskState::Changed;
+    if (fingerprint.stamp && *fingerprint.stamp == StampOf(st)) return DiskState::AsLastSeen;
     ByteHash hash;
     if (!HashContent(fd, fingerprint.length, hash, check)) return DiskState::AsLastSeen;
-    return hash.Length() == fingerprint.length && hash.Value() == fingerprint.hash
-               ? DiskState::AsLastSeen
-               : DiskState::Changed;
+    if (hash.Length() != fingerprint.length || hash.Value() != fingerprint.hash)
+        return DiskState::Changed;
+    readStamp = SettledStampOf(st);
+    return DiskState::AsLastSeen;
+}
+
+}  // namespace
+
+DiskState CompareWithDisk(const std::string& hostPath, DiskFingerprint& fingerprint,
+                          const ReadCheck& check) {
+    const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) return errno == ENOENT ? DiskState::Gone : DiskState::AsLastSeen;
+    std::optional<FileStamp> readStamp;
+    const DiskState state = CompareStamped(file.fd, fingerprint, check, readStamp);
+    if (readStamp) fingerprint.stamp = readStamp;
+    return state;
+}
+
+DiskState CompareWithOpenFile(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check) {
+    std::optional<FileStamp> unused;
+    return CompareStamped(fd, fingerprint, check, unused);
 }
 
 DiskState CompareWithBytes(std::string_view bytes, const DiskFingerprint& fingerprint) {
@@ -108,7 +164,7 @@ std::optional<DiskFingerprint> FingerprintOfFile(const std::string& hostPath,
     const auto size = static_cast<std::uint64_t>(st.st_size);
     ByteHash hash;
     if (!HashContent(file.fd, size, hash, check)) return std::nullopt;
-    return DiskFingerprint{hash.Value(), hash.Length(), size};
+    return DiskFingerprint{hash.Value(), hash.Length(), size, SettledStampOf(st)};
 }
 
 }  // namespace tw

@@ -349,6 +349,11 @@ Result<void, SaveError> ReplaceExisting(const std::string& target, int fd, const
     }
     if (fchmod(tempFile.fd, old.st_mode & 07777) != 0 && !KeepsNoModesOrOwners(errno))
         return fail(errno);
+    // The old file's cached pages go when the new file replaces it. Given
+    // back before the write, they are at hand for the new file's: a large
+    // file's write otherwise waits for fresh memory page by page (writing
+    // a gigabyte took several times as long).
+    if (!content.inImage) posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     if (ErrorNumber failed{}; !WriteContent(tempFile.fd, temp, content, fd, failed)) {
         const SaveError error = ContentFailure(failed);
         unlink(temp.c_str());

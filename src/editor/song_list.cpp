@@ -104,13 +104,16 @@ ListRedraw RunOperation(Console& con, const std::function<ListRedraw()>& operati
 // Whether the data file holds other bytes than `expected` (what it held when
 // it was last loaded or saved, or when the user agreed to replace it),
 // other than the ones this save would write (a save whose rename was made
-// but then failed put them there).
-bool ChangedOnDisk(const EditingRun& run, const DiskFingerprint& expected, const ReadCheck& check) {
-    auto holds = [&](const DiskFingerprint& bytes) {
+// but then failed put them there). A file read and found to hold `expected`
+// gives it the file's stamp, so that the save's own check reads it no more.
+bool ChangedOnDisk(const EditingRun& run, DiskFingerprint& expected, const ReadCheck& check) {
+    auto holds = [&](DiskFingerprint& bytes) {
         return DataFileState(*run.drives, run.dataPath, run.dataFileName, bytes, check) ==
                DiskState::AsLastSeen;
     };
-    return !holds(expected) && !holds(FingerprintOf(DataFilePieces(run.table)));
+    if (holds(expected)) return false;
+    DiskFingerprint written = FingerprintOf(DataFilePieces(run.table));
+    return !holds(written);
 }
 
 // S: writes the table; a failure is shown, and the list stays as it was.
