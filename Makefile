@@ -68,15 +68,13 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | test-deps
 test: test-deps $(SAN_BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DTW_WERROR=ON
 	cmake -S . -B $(SAN_BUILD) -DTW_WERROR=ON
-	# The sanitizer tree is built at a lower priority from the start: it
-	# takes the cores that the first tree's build leaves at its end and its
-	# tests leave while they wait on screens. Its output follows theirs. It
-	# runs in a session of its own, so that a failed first build stops it.
-	setsid nice -n 15 cmake --build $(SAN_BUILD) --target unit_tests fuzz_targets \
+	cmake --build $(BUILD) --target all tidy
+	# The sanitizer tree is built, at a lower priority, while the tests of
+	# $(BUILD) run: those wait on screens more than they compute, and on two
+	# cores the build fills the time they leave. Its output follows theirs.
+	nice -n 15 cmake --build $(SAN_BUILD) --target unit_tests fuzz_targets \
 	  > $(SAN_BUILD)/make-test-build.log 2>&1 & builder=$$!; \
-	if cmake --build $(BUILD) --target all tidy; then \
-	  ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc); tests=$$?; \
-	else tests=1; kill -- -$$builder 2>/dev/null; fi; \
+	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc); tests=$$?; \
 	wait $$builder; built=$$?; cat $(SAN_BUILD)/make-test-build.log; \
 	test $$tests -eq 0 && test $$built -eq 0
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
