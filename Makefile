@@ -42,12 +42,16 @@ bench: test-deps
 # and libFuzzer) come from the same build: make test runs each a short, fixed
 # number of times over its seeds in fuzz/corpus. It is built without
 # optimisation, which the sanitizers' checks do not need and which takes
-# most of the compile time.
+# most of the compile time, and as a unity build (each target's files
+# compiled a few at a time as one unit), which reads the headers they share
+# once per unit: half the compile time again. The first tree builds every
+# file alone, so that a file that does not include what it uses is still
+# found.
 SAN_BUILD := $(BUILD)/sanitize
 
 $(SAN_BUILD)/build.ninja: CMakeLists.txt | test-deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DTW_SANITIZE=ON -DTW_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16
+	  -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16 -DCMAKE_UNITY_BUILD=ON
 
 # make fuzz runs each fuzz target for 60 s, built optimised in a tree of its
 # own.
@@ -67,7 +71,7 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt | test-deps
 # reproducible build.
 test: test-deps $(SAN_BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DTW_WERROR=ON
-	cmake -S . -B $(SAN_BUILD) -DTW_WERROR=ON
+	cmake -S . -B $(SAN_BUILD) -DTW_WERROR=ON -DCMAKE_UNITY_BUILD=ON
 	cmake --build $(BUILD) --target all tidy
 	# The sanitizer tree is built, at a lower priority, while the tests of
 	# $(BUILD) run: those wait on screens more than they compute, and on two
