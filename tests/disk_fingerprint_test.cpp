@@ -74,7 +74,8 @@ void Overwrite(const std::string& path, const std::string& bytes) {
 // where the file system keeps whole seconds).
 void WaitUntilSettled(const std::string& path) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!SettledStampOf(StatOf(path)) && std::chrono::steady_clock::now() < giveUp)
+    while (!StampSettled(StampOf(StatOf(path)), WallClockNs()) &&
+           std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

@@ -142,7 +142,9 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
         struct stat st {};
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ErrorNumber::PathFileAccessError;
         if (!LockWholeFile(fd, LockKind::Shared, check)) return ErrorNumber::PermissionDenied;
-        if (!StillNamedBy(fd, hostPath) || fstat(fd, &st) != 0) continue;
+        if (!StillNamedBy(fd, hostPath)) continue;
+        const std::int64_t statTime = WallClockNs();
+        if (fstat(fd, &st) != 0) continue;
         // Read into a table of its own, so that a failure leaves the one shown.
         SongTable loaded;
         ByteHash hash;
@@ -153,7 +155,8 @@ LoadResult LoadHostFile(SongTable& table, const std::string& hostPath, ReadLog* 
         table = std::move(loaded);
         result.Value().hostPath = hostPath;
         result.Value().onDisk = {hash.Value(), hash.Length(),
-                                 static_cast<std::uint64_t>(st.st_size), SettledStampOf(st)};
+                                 static_cast<std::uint64_t>(st.st_size),
+                                 SettledStampOf(st, statTime)};
         return result;
     }
     return ErrorNumber::PermissionDenied;

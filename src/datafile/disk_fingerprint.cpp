@@ -75,11 +75,15 @@ bool StampSettled(const FileStamp& stamp, std::int64_t nowNs) {
     return nowNs - last > wait;
 }
 
-std::optional<FileStamp> SettledStampOf(const struct stat& st) {
+std::int64_t WallClockNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<FileStamp> SettledStampOf(const struct stat& st, std::int64_t takenNs) {
     const FileStamp stamp = StampOf(st);
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    if (!StampSettled(stamp, now.count())) return std::nullopt;
+    if (!StampSettled(stamp, takenNs)) return std::nullopt;
     return stamp;
 }
 
@@ -119,6 +123,7 @@ namespace {
 DiskState CompareStamped(int fd, const DiskFingerprint& fingerprint, const ReadCheck& check,
                          std::optional<FileStamp>& readStamp) {
     struct stat st {};
+    const std::int64_t statTime = WallClockNs();
     // Not a file to read: the save itself tells what is wrong with it.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DiskState::AsLastSeen;
     if (static_cast<std::uint64_t>(st.st_size) != fingerprint.size) return DiskState::Changed;
@@ -127,7 +132,7 @@ DiskState CompareStamped(int fd, const DiskFingerprint& fingerprint, const ReadC
     if (!HashContent(fd, fingerprint.length, hash, check)) return DiskState::AsLastSeen;
     if (hash.Length() != fingerprint.length || hash.Value() != fingerprint.hash)
         return DiskState::Changed;
-    readStamp = SettledStampOf(st);
+    readStamp = SettledStampOf(st, statTime);
     return DiskState::AsLastSeen;
 }
 
@@ -160,11 +165,12 @@ std::optional<DiskFingerprint> FingerprintOfFile(const std::string& hostPath,
                                                  const ReadCheck& check) {
     const OpenFile file{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
+    const std::int64_t statTime = WallClockNs();
     if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     ByteHash hash;
     if (!HashContent(file.fd, size, hash, check)) return std::nullopt;
-    return DiskFingerprint{hash.Value(), hash.Length(), size, SettledStampOf(st)};
+    return DiskFingerprint{hash.Value(), hash.Length(), size, SettledStampOf(st, statTime)};
 }
 
 }  // namespace tw

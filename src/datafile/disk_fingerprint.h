@@ -56,8 +56,12 @@ struct FileStamp {
 // tenths 1 s, finer times 100 ms (a kernel's coarse clock ticks every 10 ms
 // at most).
 [[nodiscard]] bool StampSettled(const FileStamp& stamp, std::int64_t nowNs);
-// The file's stamp as of now when it has settled; nothing otherwise.
-[[nodiscard]] std::optional<FileStamp> SettledStampOf(const struct stat& st);
+// The time of day, in ns since the epoch, as file times count it.
+[[nodiscard]] std::int64_t WallClockNs();
+// The stamp of `st` when it had settled at `takenNs`, the time just before
+// the stat was taken (a later time would let a write made between the two
+// keep the stamp); nothing otherwise.
+[[nodiscard]] std::optional<FileStamp> SettledStampOf(const struct stat& st, std::int64_t takenNs);
 
 struct DiskFingerprint {
     std::uint64_t hash = 0;    // of the file's first `length` bytes
