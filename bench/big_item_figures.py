@@ -6,9 +6,8 @@ On a data file holding one 1 GiB item, the program on a pseudo-terminal
 (80x25, sound off): the Accept key at the edit menu to the final byte of the
 list, and S to the first byte of the answer to the key typed after it (the
 save itself leaves the screen as it was), each with the session's peak
-memory, and by turns with it the time to write and flush 1 GiB on the same
-disk, below which no save goes; from the shell, --check on the same file and
---list on a 2 GiB sparse file of NUL bytes, with their time and peak memory.
+memory; from the shell, --check on the same file and --list on a 2 GiB
+sparse file of NUL bytes, with their time and peak memory.
 No other program does this work, so each row shows its goal alone. The files are made
 in a temporary directory (on the same disk as /tmp, which needs 4 GiB free)
 and removed after.
@@ -81,23 +80,6 @@ def session(binary, drive):
     return load, load_peak, save, save_peak
 
 
-def disk_floor(root, item):
-    """Seconds to write `item` (1 GiB in memory, as the program holds it) to
-    a new file on the same disk a MiB at a time and flush it: what no save
-    of the item can go below."""
-    path = os.path.join(root, "floor")
-    started = time.monotonic()
-    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-    view = memoryview(item)
-    for at in range(0, len(item), 1 << 20):
-        os.write(fd, view[at:at + (1 << 20)])
-    os.fsync(fd)
-    took = time.monotonic() - started
-    os.close(fd)
-    os.unlink(path)
-    return took
-
-
 def command(binary, *args):
     """Wall time and peak memory (KiB) of one run of the program from a shell."""
     started = time.monotonic()
@@ -123,18 +105,7 @@ def main():
         sparse = os.path.join(root, "NULS.DAT")
         with open(sparse, "wb") as f:
             f.truncate(SPARSE)
-        sessions, floors = [], []
-        with open(item_file, "rb") as f:
-            item = f.read()
-        # By turns, the order turned each time: memory just freed by the one
-        # makes the other's writes faster.
-        for r in range(RUNS):
-            if r % 2:
-                floors.append(disk_floor(root, item))
-            sessions.append(session(binary, drive))
-            if r % 2 == 0:
-                floors.append(disk_floor(root, item))
-        del item
+        sessions = [session(binary, drive) for _ in range(RUNS)]
         checks = [command(binary, "--check", item_file) for _ in range(RUNS)]
         lists = [command(binary, "--list", sparse) for _ in range(RUNS)]
     finally:
@@ -157,8 +128,6 @@ def main():
     memory_row("  peak memory", [s[1] for s in sessions], 1.2)
     time_row("the same item: S, key to the next key's answer", [s[2] for s in sessions], 2.0)
     memory_row("  peak memory", [s[3] for s in sessions], 1.5)
-    table.row("  the disk: 1 GiB written and flushed",
-              Spread(floors).text(unit=" s", digits=2), goal="(what S cannot go below)")
     time_row("--check on the 1 GiB file", [c[0] for c in checks], 2.0)
     memory_row("  peak memory", [c[1] for c in checks], 1.2)
     time_row("--list on a 2 GiB sparse file of NULs", [c[0] for c in lists], 3.0)
