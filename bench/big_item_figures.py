@@ -65,11 +65,7 @@ def key_to_next_answer(p, key, then):
 def session(binary, drive):
     """One load and one save of the item: the two times and peak memories."""
     p = PtyProgram([binary, "--sound", "off", "--drive", f"C={drive}"], QUIET)
-    p.wait_for("press any key")
-    p.send(b"x")
-    p.wait_for("Main Menu:")
-    p.send(b"e")
-    p.wait_for("Edit Menu")
+    p.to_edit_menu()
     load = key_to_final_byte(p, b"a")
     load_peak = peak_memory_kib(p.pid)
     save = key_to_next_answer(p, b"s", b"e")

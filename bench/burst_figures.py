@@ -81,11 +81,7 @@ def tunewright_figures(binary, root):
     with open(os.path.join(drive, "ONDIX", "JUKEBOX.DAT"), "wb") as f:
         f.write(data_file_bytes(varied_songs()))
     p = PtyProgram([binary, "--sound", "off", "--drive", f"C={drive}"], QUIET)
-    p.wait_for("press any key")
-    p.send(b"x")
-    p.wait_for("Main Menu:")
-    p.send(b"e")
-    p.wait_for("Edit Menu")
+    p.to_edit_menu()
     full = p.bytes_for(lambda: p.send(b"a"))
     runs = [burst(p, run) for run in range(RUNS)]
     frames = held_key_frames(p)

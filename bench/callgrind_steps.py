@@ -63,11 +63,7 @@ def instructions(binary, drive, root, steps):
     argv = [shutil.which("valgrind"), "--tool=callgrind", "--quiet",
             f"--callgrind-out-file={counts}", binary, "--sound", "off", "--drive", f"C={drive}"]
     p = PtyProgram(argv, QUIET)
-    p.wait_for("press any key", limit=LIMIT)
-    p.send(b"x")
-    p.wait_for("Main Menu:", limit=LIMIT)
-    p.send(b"e")
-    p.wait_for("Edit Menu", limit=LIMIT)
+    p.to_edit_menu(limit=LIMIT)
     p.send(b"a")
     p.wait_for("Title of song number 12", limit=LIMIT)
     for i in range(steps):

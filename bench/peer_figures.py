@@ -105,11 +105,7 @@ def steady_steps(p):
 
 def ours(binary, drive, term="xterm-256color"):
     p = PtyProgram([binary, "--sound", "off", "--drive", f"C={drive}"], QUIET, term)
-    p.wait_for("press any key")
-    p.send(b"x")
-    p.wait_for("Main Menu:")
-    p.send(b"e")
-    p.wait_for("Edit Menu")
+    p.to_edit_menu()
     p.send(b"a")
     p.wait_for("TUNE12")
     steady_steps(p)

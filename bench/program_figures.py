@@ -79,13 +79,6 @@ class Program(PtyProgram):
         self.wait_for(text)
         return answered - sent
 
-    def to_song_list(self):
-        self.wait_for("press any key")
-        self.send(b"x")
-        self.wait_for("Main Menu:")
-        self.send(b"e")
-        self.wait_for("Edit Menu")
-
     def end(self):
         os.kill(self.pid, signal.SIGTERM)
         self.drain()
@@ -135,7 +128,7 @@ def run(binary, root):
     starts = start_times(binary, list30)
 
     p = Program(binary, list30)
-    p.to_song_list()
+    p.to_edit_menu()
     p.send(b"a")
     p.wait_for("Title of song number 12")
     lines = [p.bytes_for(lambda: p.send(DOWN)) for _ in range(10)]
@@ -148,7 +141,7 @@ def run(binary, root):
     p.end()
 
     p = Program(binary, list88, SOUND)
-    p.to_song_list()
+    p.to_edit_menu()
     load88 = load_times(p, "Title of song number 12")
     p.send(b"a")
     p.wait_for("Title of song number 12")
@@ -162,7 +155,7 @@ def run(binary, root):
 
     big = make_big_drive(root)
     p = Program(binary, big, SOUND)
-    p.to_song_list()
+    p.to_edit_menu()
     load_big = load_times(p, "Only the first 88 songs were loaded", b"x")
     peak_big = peak_memory_kib(p.pid)
     p.end()

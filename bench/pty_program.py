@@ -75,6 +75,15 @@ class PtyProgram:
             self.drain(quiet=0.02, limit=limit)
         self.drain()
 
+    def to_edit_menu(self, limit=20.0):
+        """From the welcome screen to the edit menu: any key, then E at the
+        main menu."""
+        self.wait_for("press any key", limit=limit)
+        self.send(b"x")
+        self.wait_for("Main Menu:", limit=limit)
+        self.send(b"e")
+        self.wait_for("Edit Menu", limit=limit)
+
     def send(self, data):
         os.write(self.fd, data)
 
