@@ -34,12 +34,9 @@ KeyModes TerminalKeyModes(const TerminalCapabilities& caps) {
     return modes;
 }
 
-void TerminalInput::Take() {
-    tty_ = isatty(STDIN_FILENO);
-    if (tty_) haveModes_ = tcgetattr(STDIN_FILENO, &modes_) == 0;
-}
+void TerminalInput::Take() { haveModes_ = tcgetattr(STDIN_FILENO, &modes_) == 0; }
 
-void TerminalInput::MakeRaw(bool outputTty) {
+void TerminalInput::MakeRaw() {
     if (!haveModes_) return;
     // Every key arrives as bytes: no signals from Ctrl+C, Ctrl+Z or Ctrl+\,
     // no flow control from Ctrl+S and Ctrl+Q, Enter as 13.
@@ -50,7 +47,7 @@ void TerminalInput::MakeRaw(bool outputTty) {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     // A line feed the screen writer sends is not to grow a carriage return.
-    if (outputTty) t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
@@ -88,7 +85,6 @@ void TerminalInput::DropKeysAtNotice() {
 }
 
 void TerminalInput::Discard() {
-    if (!tty_) return;  // redirected input holds no keys typed ahead
     tcflush(STDIN_FILENO, TCIFLUSH);
     decoder_.Clear();
 }

@@ -31,13 +31,12 @@ class TerminalInput {
 public:
     explicit TerminalInput(Clock& clock) : clock_(clock) {}
 
-    // Looks at standard input and keeps its modes to give back.
+    // Keeps the modes of standard input, a terminal, to give back.
     void Take();
-    bool IsTerminal() const { return tty_; }
     // The modes it had, for a crash to give back; null when it has none.
     const termios* Modes() const { return haveModes_ ? &modes_ : nullptr; }
-    // Every key as bytes; `outputTty`: the output shares the terminal.
-    void MakeRaw(bool outputTty);
+    // Every key as bytes, and line feeds sent without a carriage return.
+    void MakeRaw();
     void GiveModesBack();
     // The escape sequences of the loaded terminfo entry's keys.
     void LearnTerminalKeys();
@@ -62,7 +61,6 @@ public:
 
 private:
     Clock& clock_;
-    bool tty_ = false;
     termios modes_{};
     bool haveModes_ = false;
     KeyDecoder decoder_;

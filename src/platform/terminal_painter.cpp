@@ -13,7 +13,7 @@
 
 namespace tw {
 void TerminalPainter::Open(const TerminalCapabilities& caps, bool utf8, bool asciiFrames,
-                           const KeyModes& keys, int jobFd) {
+                           const KeyModes& keys) {
     const int colours = TerminfoNumber("colors");
     const bool setsColours =
         (!caps[Capability::Setaf].empty() && !caps[Capability::Setab].empty()) ||
@@ -40,7 +40,7 @@ void TerminalPainter::Open(const TerminalCapabilities& caps, bool utf8, bool asc
         crashReset_ = WithoutPadding(TerminfoString("sc")) + region +
                       WithoutPadding(TerminfoString("rc")) + crashReset_;
     drive_ = true;
-    sender_.Open(jobFd);
+    sender_.Open();
     sender_.Send(starting_);
     SetCrashReset(sender_.Fd(), crashReset_);
 }

@@ -23,10 +23,8 @@ public:
     explicit TerminalPainter(Clock& clock) : clock_(clock), sender_(clock) {}
 
     // Starts drawing on standard output's terminal by `caps`; `asciiFrames`:
-    // frames of plain ASCII; `jobFd` tells whether the program is the
-    // terminal's foreground job.
-    void Open(const TerminalCapabilities& caps, bool utf8, bool asciiFrames, const KeyModes& keys,
-              int jobFd);
+    // frames of plain ASCII.
+    void Open(const TerminalCapabilities& caps, bool utf8, bool asciiFrames, const KeyModes& keys);
     bool Drives() const { return drive_; }
     bool TooSmall() const { return tooSmall_; }
 

@@ -53,8 +53,7 @@ bool IsPseudoTerminal(int fd) {
 
 }  // namespace
 
-void TerminalSender::Open(int jobFd) {
-    jobFd_ = jobFd;
+void TerminalSender::Open() {
     fd_ = OpenOutputWithoutBlocking();
     ownDescription_ = fd_ != STDOUT_FILENO;
     queueTells_ = !IsPseudoTerminal(fd_);
@@ -64,7 +63,7 @@ void TerminalSender::Open(int jobFd) {
 void TerminalSender::MeasureLine() { line_.SetSpeed(LineBaud(fd_)); }
 
 void TerminalSender::Send(const std::string& bytes) {
-    if (!InForeground(jobFd_)) return;
+    if (!InForeground(STDIN_FILENO)) return;
     unsent_ += bytes;
     SendUnsent();
 }
@@ -93,7 +92,8 @@ void TerminalSender::SendUnsent() {
 }
 
 bool TerminalSender::FlushUnsent() {
-    const bool sent = InForeground(jobFd_) && WriteWithoutBlocking(fd_, unsent_, StalledOutput);
+    const bool sent =
+        InForeground(STDIN_FILENO) && WriteWithoutBlocking(fd_, unsent_, StalledOutput);
     unsent_.clear();
     return sent;
 }

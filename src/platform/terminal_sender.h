@@ -18,9 +18,9 @@ class TerminalSender {
 public:
     explicit TerminalSender(Clock& clock) : clock_(clock) {}
 
-    // Sends to standard output's terminal; `jobFd` tells whether the
-    // program is the terminal's foreground job.
-    void Open(int jobFd);
+    // Sends to standard output's terminal, while the program is the
+    // foreground job of the terminal standard input is.
+    void Open();
     int Fd() const { return fd_; }
     // The line's speed again: a shell may have set another meanwhile.
     void MeasureLine();
@@ -41,7 +41,6 @@ public:
 
 private:
     Clock& clock_;
-    int jobFd_ = STDOUT_FILENO;    // whose foreground job may draw
     int fd_ = STDOUT_FILENO;       // where the drawing goes, never blocking
     bool ownDescription_ = false;  // fd_ is the program's own, opened not to block
     bool queueTells_ = true;       // the kernel's output queue says what the line holds

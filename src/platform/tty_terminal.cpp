@@ -55,7 +55,6 @@ struct TtyTerminal::State {
     explicit State(Clock& c) : clock(c), input(c), painter(c) {}
 
     Clock& clock;
-    bool outputTty = false;
     bool utf8 = false;
     bool asciiFrames = false;  // frames of plain ASCII on any terminal
     TerminalInput input;
@@ -84,17 +83,13 @@ Result<void, TerminalError> TtyTerminal::State::Open() {
     caps.repUtf8 = std::getenv("TMUX") == nullptr;
     // Without a cursor address it can use, no screen can be drawn.
     if (caps[Capability::Cup].empty()) return TerminalError::NoCursorAddress;
-    painter.Open(caps, utf8, asciiFrames, TerminalKeyModes(caps),
-                 input.IsTerminal() ? STDIN_FILENO : STDOUT_FILENO);
+    painter.Open(caps, utf8, asciiFrames, TerminalKeyModes(caps));
     return {};
 }
 
 // A job in the background leaves the terminal to the shell: it neither draws
 // nor sets modes, which would also have the terminal stop it (SIGTTOU).
-bool TtyTerminal::State::InTheForeground() const {
-    const bool inputTty = input.IsTerminal();
-    return !(inputTty || outputTty) || InForeground(inputTty ? STDIN_FILENO : STDOUT_FILENO);
-}
+bool TtyTerminal::State::InTheForeground() const { return InForeground(STDIN_FILENO); }
 
 // Before the terminal is taken: in the background the program stops as a
 // job that wants its terminal does (SIGTTOU), until `fg`. A terminating
@@ -129,7 +124,7 @@ void TtyTerminal::State::Suspend() {
 void TtyTerminal::State::Continue() {
     WaitForForeground();
     handedBack = false;
-    input.MakeRaw(outputTty);
+    input.MakeRaw();
     painter.OutputModesSet();
     painter.TakeBack();
 }
@@ -137,12 +132,11 @@ void TtyTerminal::State::Continue() {
 void TtyTerminal::State::ReadInput(bool readable) {
     if (!input.Read(readable)) return;
     painter.KeyCame();
-    if (painter.TooSmall() && input.IsTerminal()) input.DropKeysAtNotice();
+    if (painter.TooSmall()) input.DropKeysAtNotice();
 }
 
 // A typed key that has arrived and will replace the frame about to be drawn.
 bool TtyTerminal::State::KeyWaiting() {
-    if (!input.IsTerminal()) return false;
     if (input.HasKey()) return true;
     ReadInput();
     return input.HasKey();
@@ -195,20 +189,16 @@ Result<std::unique_ptr<TtyTerminal>, TerminalError> TtyTerminal::Open(Clock& clo
     std::unique_ptr<TtyTerminal> terminal(new TtyTerminal(clock));
     State& s = *terminal->s_;
     s.input.Take();
-    s.outputTty = isatty(STDOUT_FILENO);
     s.utf8 = TakeUsersLocale();
     s.asciiFrames = asciiFrames;
     if (!s.utf8) s.input.SetUpperHalf(UpperHalfCharacters());
     // Before the terminal is taken over, so that a crash can give it back.
     InstallTerminalSignals(STDIN_FILENO, s.input.Modes());
     s.WaitForForeground();
-    if (s.outputTty) {
-        if (const Result<void, TerminalError> opened = s.Open(); !opened.Ok())
-            return opened.Error();
-        s.painter.Resize();
-        s.input.LearnTerminalKeys();
-    }
-    s.input.MakeRaw(s.outputTty);
+    if (const Result<void, TerminalError> opened = s.Open(); !opened.Ok()) return opened.Error();
+    s.painter.Resize();
+    s.input.LearnTerminalKeys();
+    s.input.MakeRaw();
     s.painter.OutputModesSet();
     return terminal;
 }
@@ -263,7 +253,7 @@ void TtyTerminal::CheckForStop() {
     s_->HandleEvents();
 }
 
-bool TtyTerminal::Interactive() { return s_->input.IsTerminal() && s_->outputTty; }
+bool TtyTerminal::Interactive() { return true; }
 
 void TtyTerminal::Bell() { s_->painter.Bell(); }
 

@@ -33,8 +33,10 @@ std::string TerminalErrorMessage(TerminalError error);
 
 class TtyTerminal : public Terminal {
 public:
-    // Takes over the terminal: raw keyboard, hidden cursor, signals. Ends
-    // the program (ProgramExit) when it is ended from outside meanwhile.
+    // Takes over the terminal that standard input and output are (the
+    // program starts no screen otherwise): raw keyboard, hidden cursor,
+    // signals. Ends the program (ProgramExit) when it is ended from outside
+    // meanwhile.
     // `asciiFrames`: frames of plain ASCII (+ - | =) on any terminal.
     static Result<std::unique_ptr<TtyTerminal>, TerminalError> Open(Clock& clock, bool asciiFrames);
     ~TtyTerminal() override;
